@@ -1,0 +1,60 @@
+// The key queue between the terminal and the reads: function-key macros
+// expand into it when their key is read, and keys with an armed trap never
+// enter it: they are recorded, and their action runs at the next step of the
+// polling loop.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace telidx::console {
+
+enum class TrapResult { Stay, Leave };
+using TrapAction = std::function<TrapResult()>;
+
+class Keyboard {
+public:
+    static constexpr std::size_t kMacroLength = 15;
+
+    // n 1-10; keeps the first 15 bytes. Other n are ignored.
+    void setMacro(int n, std::string_view text);
+    const std::string& macro(int n) const;
+
+    void enableTrap(const TrapKey& key, TrapAction action);
+    // Disarms the trap and drops its pending keys.
+    void disableTrap(const TrapKey& key);
+    bool isTrapped(const Key& key) const;
+
+    // A key from the terminal: recorded for its trap, or handed to the reads.
+    // Returns the key for the reads after macro expansion (nullopt when it
+    // was trapped, or was a function key whose macro queued its text).
+    std::optional<Key> receive(const Key& key);
+    // The next key of an expanded macro, if one is being typed.
+    std::optional<Key> takeQueued();
+    bool hasQueued() const { return !queue_.empty(); }
+
+    bool hasPendingTrap() const { return !pending_.empty(); }
+    // Runs the action of the oldest pending trapped key; nullopt when none.
+    std::optional<TrapResult> runPendingTrap();
+
+private:
+    struct Trap {
+        TrapKey key;
+        TrapAction action;
+    };
+    const Trap* findTrap(const Key& key) const;
+
+    std::array<std::string, 10> macros_;
+    std::vector<Trap> traps_;
+    std::deque<TrapKey> pending_;
+    std::deque<Key> queue_;
+};
+
+}  // namespace telidx::console

@@ -1,0 +1,31 @@
+// The editor behind line input: up to 255 bytes, a cursor, insert or
+// overwrite, and the usual keys (Left, Right, Home, End, Backspace, Del, Ins,
+// Esc clears). Drawing is the caller's business.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/keys.h"
+
+namespace telidx::console {
+
+class LineEditor {
+public:
+    static constexpr std::size_t kMaxLength = 255;
+
+    enum class Outcome { Editing, Done };
+    // Enter gives Done; keys with no meaning here change nothing.
+    Outcome handleKey(const Key& key);
+
+    const std::string& text() const { return text_; }
+    std::size_t cursor() const { return cursor_; }
+    bool insertMode() const { return insert_; }
+
+private:
+    std::string text_;
+    std::size_t cursor_ = 0;
+    bool insert_ = true;
+};
+
+}  // namespace telidx::console

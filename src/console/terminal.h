@@ -1,0 +1,48 @@
+// The terminal seam: what shows the screen model and where keys come from.
+// Two implementations: the ncursesw backend for real terminals and the
+// scripted backend for tests.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+
+#include "console/keys.h"
+#include "console/screen.h"
+
+namespace telidx::console {
+
+// Thrown out of a blocking wait when the process was asked to end
+// (SIGTERM, SIGHUP, SIGINT). The program's main catches it, saves what must
+// not be lost, restores the terminal and exits.
+class Terminated : public std::runtime_error {
+public:
+    explicit Terminated(int signal)
+        : std::runtime_error("terminated by signal"), signal_(signal) {}
+    int signal() const { return signal_; }
+
+private:
+    int signal_;
+};
+
+enum class Wait { Poll, Block };
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+
+    // Shows the model. Called when the program is about to wait (a blocking
+    // key read, a pause), so many writes go out as one diffed update.
+    virtual void present(const Screen& screen) = 0;
+    // The next key. Poll returns at once (nullopt when no key waits); Block
+    // waits in the operating system until a key arrives, redrawing on resize,
+    // and throws Terminated when a termination signal arrived.
+    virtual std::optional<Key> readKey(Wait wait) = 0;
+    // Throws Terminated when a termination signal has arrived since start;
+    // long waits that are not key reads (pauses) call it.
+    virtual void checkTerminated() = 0;
+    // The program ends: restore the terminal, leaving the last screen
+    // visible with the cursor below it.
+    virtual void finish(const Screen& screen) = 0;
+};
+
+}  // namespace telidx::console
