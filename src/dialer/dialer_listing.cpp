@@ -1,0 +1,236 @@
+// The dialer listing screen: drawing a page of the grid and waiting for the
+// keys of its eight traps. runDialer loops between the page and dialling, so
+// no screen calls the next one and memory stays flat however many rounds.
+#include "dialer/dialer_listing.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "console/boxes.h"
+#include "dialer/modem_dialling.h"
+#include "shell/marker_menu.h"
+
+namespace telidx::dialer {
+
+namespace {
+
+using console::Console;
+using console::TrapAction;
+using console::TrapKey;
+using console::TrapResult;
+
+constexpr int kGridTop = 1;
+constexpr int kGridBottom = 23;
+constexpr int kGridLeft = 2;
+constexpr int kGridRight = 79;
+constexpr int kTableTop = 3;
+constexpr int kNameSeparator = 6;
+constexpr int kPhoneSeparator = 45;
+
+struct Heading {
+    int row;
+    int column;
+    int fg;
+    int bg;
+    std::string_view text;
+};
+
+// In drawing order: " F10 to exit to main " covers the end of " NAME ...".
+constexpr std::array<Heading, 7> kHeadings{{
+    {2, 32, 11, 5, "PHONE BOOK LISTINGS"},
+    {2, 3, 10, 4, " press enter for more        "},
+    {2, 51, 10, 4, "    press F1 to dial number "},
+    {4, 3, 9, 1, "   "},
+    {4, 7, 9, 1, " NAME               "},
+    {4, 24, 10, 4, " F10 to exit to main "},
+    {4, 46, 9, 1, " PHONE NUMBER                    "},
+}};
+
+std::string glyphText(std::uint8_t glyph) {
+    return std::string(1, static_cast<char>(glyph));
+}
+
+void putGlyph(Console& console, int row, int column, std::uint8_t glyph) {
+    console.locate(row, column);
+    console.printText(glyphText(glyph));
+}
+
+void drawJunctions(Console& console) {
+    for (int row = kTableTop; row <= kGridBottom - 2; row += 2) {
+        putGlyph(console, row, kGridLeft, console::glyph::kTeeRight);
+        putGlyph(console, row, kGridRight, console::glyph::kTeeLeft);
+    }
+    putGlyph(console, kTableTop, kNameSeparator, console::glyph::kTeeDown);
+    putGlyph(console, kTableTop, kPhoneSeparator, console::glyph::kTeeDown);
+    for (int row = kTableTop + 2; row <= kGridBottom - 2; row += 2) {
+        putGlyph(console, row, kNameSeparator, console::glyph::kCross);
+        putGlyph(console, row, kPhoneSeparator, console::glyph::kCross);
+    }
+    putGlyph(console, kGridBottom, kNameSeparator, console::glyph::kTeeUp);
+    putGlyph(console, kGridBottom, kPhoneSeparator, console::glyph::kTeeUp);
+}
+
+void drawGrid(Console& console) {
+    console::FRAME1(console, kGridTop, kGridBottom, kGridLeft, kGridRight);
+    console::FRAME1(console, kTableTop, kGridBottom, kNameSeparator, kPhoneSeparator);
+    console::HORIZON(console, kTableTop, kGridLeft - 1, kGridRight, console::glyph::kHorizontal);
+    for (int row = kTableTop + 2; row <= kGridBottom - 2; row += 2) {
+        console::HORIZON(console, row, kGridLeft, kGridRight, console::glyph::kHorizontal);
+    }
+    drawJunctions(console);
+}
+
+void drawHeadings(Console& console) {
+    for (const Heading& heading : kHeadings) {
+        console.setColor(heading.fg, heading.bg);
+        console.locate(heading.row, heading.column);
+        console.printText(heading.text);
+    }
+}
+
+int tableRowOf(const DialerPage& page, int position) {
+    return kFirstMarkerRow + 2 * (position - page.firstEntry);
+}
+
+void drawEntries(Console& console, const phonebook::PhoneBook& book, const DialerPage& page) {
+    for (int position = page.firstEntry; position <= page.lastEntry; ++position) {
+        const phonebook::PhoneEntry& entry = book.entry(position);
+        const int row = tableRowOf(page, position);
+        console.locate(row, kNameColumn);
+        printWithinScreen(console, displayName(entry));
+        console.locate(row, kPhoneColumn);
+        printWithinScreen(console, entry.phoneNumber);
+    }
+}
+
+void drawPage(Console& console, const phonebook::PhoneBook& book, const DialerPage& page) {
+    console.setColor(14, 0);
+    console.clearScreen();
+    drawGrid(console);
+    drawHeadings(console);
+    console.setColor(6, 0);
+    putGlyph(console, page.markerRow, kMarkerColumn, console::glyph::kMarker);
+    console.setColor(4, 0);
+    drawEntries(console, book, page);
+    console.setColor(6, 0);
+}
+
+// Moves the marker by step rows within the table; the colour in effect (6 on
+// 0, left by the page) is the marker's.
+void moveMarker(Console& console, DialerPage& page, int step) {
+    const int target = page.markerRow + step;
+    if (target < kFirstMarkerRow || target > kLastMarkerRow) return;
+    console.locate(page.markerRow, kMarkerColumn);
+    console.printLine(glyphText(0));
+    page.markerRow = target;
+    console.locate(page.markerRow, kMarkerColumn);
+    console.printLine(glyphText(console::glyph::kMarker));
+}
+
+// The listing's traps, disarmed together when the page is left, whichever
+// way it is left.
+class ListingTraps {
+  public:
+    explicit ListingTraps(Console& console) : console_(console) {}
+    ListingTraps(const ListingTraps&) = delete;
+    ListingTraps& operator=(const ListingTraps&) = delete;
+    ~ListingTraps() {
+        for (const TrapKey& key : armed_) console_.disableKeyTrap(key);
+    }
+
+    void arm(const TrapKey& key, TrapAction action) {
+        console_.enableKeyTrap(key, std::move(action));
+        armed_.push_back(key);
+    }
+
+  private:
+    Console& console_;
+    std::vector<TrapKey> armed_;
+};
+
+}  // namespace
+
+DialerPage firstDialerPage(const phonebook::PhoneBook& book) {
+    return {1, std::min(kEntriesPerPage, book.entryCount()), kFirstMarkerRow};
+}
+
+DialerPage nextDialerPage(const DialerPage& page, const phonebook::PhoneBook& book) {
+    const int first = page.firstEntry + kEntriesPerPage;
+    return {first, std::min(first + kEntriesPerPage - 1, book.entryCount()), kFirstMarkerRow};
+}
+
+int markedPosition(const DialerPage& page) {
+    return page.firstEntry + (page.markerRow - kFirstMarkerRow) / 2;
+}
+
+std::string displayName(const phonebook::PhoneEntry& entry) {
+    return entry.firstName + " " + entry.lastName;
+}
+
+void printWithinScreen(Console& console, std::string_view text) {
+    const console::Screen& screen = console.screen();
+    const int cellsLeft =
+        screen.pendingWrap()
+            ? (console::Screen::kRows - screen.cursorRow()) * console::Screen::kColumns
+            : (console::Screen::kRows - screen.cursorRow()) * console::Screen::kColumns +
+                  console::Screen::kColumns - screen.cursorColumn() + 1;
+    console.printText(text.substr(0, static_cast<std::size_t>(std::max(cellsLeft, 0))));
+}
+
+PageChoice showDialerPage(Console& console, const phonebook::PhoneBook& book, DialerPage& page) {
+    page.markerRow = kFirstMarkerRow;
+    drawPage(console, book, page);
+
+    PageChoice choice = PageChoice::Leave;
+    const auto leaveWith = [&choice](PageChoice chosen) {
+        return [&choice, chosen] {
+            choice = chosen;
+            return TrapResult::Leave;
+        };
+    };
+    const bool entriesFollow = book.entryCount() > page.firstEntry + kEntriesPerPage - 1;
+
+    ListingTraps traps(console);
+    traps.arm(TrapKey::function(1), leaveWith(PageChoice::Dial));
+    traps.arm(TrapKey::function(10), leaveWith(PageChoice::Leave));
+    traps.arm(TrapKey::up(), [&console, &page] {
+        moveMarker(console, page, -2);
+        return TrapResult::Stay;
+    });
+    traps.arm(TrapKey::down(), [&console, &page] {
+        moveMarker(console, page, 2);
+        return TrapResult::Stay;
+    });
+    for (const TrapKey& enter : shell::enterTrapKeys()) {
+        traps.arm(enter, leaveWith(entriesFollow ? PageChoice::NextPage : PageChoice::FirstPage));
+    }
+    console.runTrapLoop();
+    return choice;
+}
+
+shell::Destination runDialer(shell::ProgramState& state) {
+    return runDialer(state, {});
+}
+
+shell::Destination runDialer(shell::ProgramState& state, const ModemTimeouts& timeouts) {
+    DialerPage page = firstDialerPage(state.book);
+    for (;;) {
+        switch (showDialerPage(state.console, state.book, page)) {
+            case PageChoice::NextPage:
+                page = nextDialerPage(page, state.book);
+                break;
+            case PageChoice::FirstPage:
+                page = firstDialerPage(state.book);
+                break;
+            case PageChoice::Dial:
+                dialSelected(state, page, timeouts);
+                break;
+            case PageChoice::Leave:
+                return shell::Destination::MainMenu;
+        }
+    }
+}
+
+}  // namespace telidx::dialer

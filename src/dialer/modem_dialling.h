@@ -1,0 +1,52 @@
+// Dialling the marked entry of the dialer listing through an AT modem on the
+// serial port: the modem is initialised once per run (once it has answered),
+// the dial command goes out, and "r" redials while any other key closes the
+// port. Every path returns to the listing with the port closed; failures of
+// the port are shown to the user and never touch the phone book.
+#pragma once
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "console/serial_port.h"
+#include "dialer/dialer_listing.h"
+#include "shell/program_state.h"
+
+namespace telidx::dialer {
+
+// The bounds of the waits on the modem.
+struct ModemTimeouts {
+    // For the whole reply to the initialisation string, up to its "K".
+    std::chrono::milliseconds answer = std::chrono::seconds(10);
+    // For the port to take one line of bytes.
+    std::chrono::milliseconds write = std::chrono::seconds(5);
+};
+
+// The modem sent no "K" within ModemTimeouts::answer.
+class ModemDidNotAnswer : public std::runtime_error {
+  public:
+    ModemDidNotAnswer() : std::runtime_error("the modem did not answer") {}
+};
+
+inline constexpr std::string_view kNoModemMessage = "YOU HAVE NO MODEM....";
+inline constexpr std::string_view kNoNumberMessage =
+    "THERE IS NO NUMBER TO DIAL FOR THIS LISTING...";
+inline constexpr std::string_view kNotAnsweringMessage =
+    "MODEM DID NOT ANSWER. PRESS ANY KEY TO CONTINUE...";
+inline constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE...";
+
+// Dials the entry beside the page's marker (F1 of the listing, its traps
+// disarmed). Returns when the listing is to be drawn again on the same page;
+// the port is closed by then.
+void dialSelected(shell::ProgramState& state, const DialerPage& page,
+                  const ModemTimeouts& timeouts = {});
+
+// Opens the port of state.modem.portSpec. While the modem has not answered in
+// this run, sends initString and a carriage return and reads the reply until
+// its "K"; only then does the modem count as initialised. Throws DeviceError
+// for a port that cannot be opened or used, ModemDidNotAnswer when no "K"
+// came in time; the port is closed then.
+console::SerialPort openModem(shell::ProgramState& state, const ModemTimeouts& timeouts = {});
+
+}  // namespace telidx::dialer
