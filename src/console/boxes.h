@@ -9,7 +9,7 @@ namespace telidx::console {
 class Console;
 
 namespace glyph {
-inline constexpr std::uint8_t kMarker = 15;     // the menu marker
+inline constexpr std::uint8_t kMarker = 15;  // the menu marker
 inline constexpr std::uint8_t kLightShade = 176;
 inline constexpr std::uint8_t kMediumShade = 177;
 inline constexpr std::uint8_t kFullBlock = 219;

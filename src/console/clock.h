@@ -5,7 +5,7 @@
 namespace telidx::console {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Local time of day in seconds, with fractions: 0 <= s < 86400.
     virtual double secondsSinceMidnight() = 0;
@@ -15,13 +15,13 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     double secondsSinceMidnight() override;
     void sleep(double seconds) override;
 };
 
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(double start = 12 * 3600.0) : now_(start) {}
     double secondsSinceMidnight() override { return now_; }
     // Advances the time, wrapping at midnight.
@@ -29,7 +29,7 @@ public:
     void advance(double seconds) { sleep(seconds); }
     double totalSlept() const { return slept_; }
 
-private:
+  private:
     double now_;
     double slept_ = 0;
 };

@@ -41,7 +41,7 @@ struct ConsoleOptions {
 };
 
 class Console {
-public:
+  public:
     Console(std::unique_ptr<Terminal> terminal, std::unique_ptr<Clock> clock,
             ConsoleOptions options = {});
     Console(Console&&) noexcept;
@@ -119,7 +119,7 @@ public:
     // visible.
     void finish();
 
-private:
+  private:
     std::optional<Key> nextKey(Wait wait);
     std::string readLineInput(std::string_view prompt, PromptForm form, Echo echo);
 

@@ -16,7 +16,7 @@ namespace telidx::console {
 // delimiter (comma, CR LF, LF or CR) is consumed with the item. Data ends at
 // the end of the text or at a byte 26 (the old end-of-file mark).
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string_view text);
 
     bool atEnd() const { return position_ >= end_; }
@@ -26,7 +26,7 @@ public:
     // and quotes are ordinary characters. nullopt past the end.
     std::optional<std::string> readLine();
 
-private:
+  private:
     std::string_view text_;
     std::size_t position_ = 0;
     std::size_t end_ = 0;

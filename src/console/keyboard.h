@@ -20,7 +20,7 @@ enum class TrapResult { Stay, Leave };
 using TrapAction = std::function<TrapResult()>;
 
 class Keyboard {
-public:
+  public:
     static constexpr std::size_t kMacroLength = 15;
 
     // n 1-10; keeps the first 15 bytes. Other n are ignored.
@@ -44,7 +44,7 @@ public:
     // Runs the action of the oldest pending trapped key; nullopt when none.
     std::optional<TrapResult> runPendingTrap();
 
-private:
+  private:
     struct Trap {
         TrapKey key;
         TrapAction action;

@@ -66,9 +66,9 @@ std::vector<Key> parseKeys(std::string_view script);
 struct TrapKey {
     enum class Kind { Function, Up, Down, User };
     Kind kind = Kind::User;
-    int number = 0;            // 1-10 for Function
-    std::uint8_t flags = 0;    // User
-    std::uint8_t scanCode = 0; // User
+    int number = 0;             // 1-10 for Function
+    std::uint8_t flags = 0;     // User
+    std::uint8_t scanCode = 0;  // User
 
     static TrapKey function(int n) { return {Kind::Function, n, 0, 0}; }
     static TrapKey up() { return {Kind::Up, 0, 0, 0}; }

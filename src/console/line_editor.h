@@ -11,7 +11,7 @@
 namespace telidx::console {
 
 class LineEditor {
-public:
+  public:
     static constexpr std::size_t kMaxLength = 255;
 
     enum class Outcome { Editing, Done };
@@ -22,7 +22,7 @@ public:
     std::size_t cursor() const { return cursor_; }
     bool insertMode() const { return insert_; }
 
-private:
+  private:
     std::string text_;
     std::size_t cursor_ = 0;
     bool insert_ = true;

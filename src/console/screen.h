@@ -20,7 +20,7 @@ struct Cell {
 };
 
 class Screen {
-public:
+  public:
     static constexpr int kRows = 25;
     static constexpr int kColumns = 80;
 
@@ -63,7 +63,7 @@ public:
 
     friend bool operator==(const Screen&, const Screen&) = default;
 
-private:
+  private:
     static int index(int row, int column) { return (row - 1) * kColumns + (column - 1); }
     Cell blankCell() const;
     void put(std::uint8_t glyph);

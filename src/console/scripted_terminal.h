@@ -13,12 +13,12 @@
 namespace telidx::console {
 
 class ScriptExhausted : public std::runtime_error {
-public:
+  public:
     ScriptExhausted() : std::runtime_error("the key script is used up") {}
 };
 
 class ScriptedTerminal final : public Terminal {
-public:
+  public:
     // Appends keys in the script form of parseKeys.
     void type(std::string_view script);
     void type(const Key& key) { keys_.push_back(key); }
@@ -35,7 +35,7 @@ public:
     void checkTerminated() override;
     void finish(const Screen& screen) override;
 
-private:
+  private:
     std::deque<Key> keys_;
     int presentCount_ = 0;
     Screen last_;

@@ -15,19 +15,18 @@ namespace telidx::console {
 // (SIGTERM, SIGHUP, SIGINT). The program's main catches it, saves what must
 // not be lost, restores the terminal and exits.
 class Terminated : public std::runtime_error {
-public:
-    explicit Terminated(int signal)
-        : std::runtime_error("terminated by signal"), signal_(signal) {}
+  public:
+    explicit Terminated(int signal) : std::runtime_error("terminated by signal"), signal_(signal) {}
     int signal() const { return signal_; }
 
-private:
+  private:
     int signal_;
 };
 
 enum class Wait { Poll, Block };
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
 
     // Shows the model. Called when the program is about to wait (a blocking

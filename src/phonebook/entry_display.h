@@ -15,8 +15,8 @@ enum class RuleLine { Without, With };
 // printNumber then ") " and the company, or without a label the company at
 // column 6; then from column 6 the name line, address, city/state/zip,
 // phone number, comment and, when asked, 20 hyphens.
-void printEntryBlock(console::Console& console, const PhoneBook& book,
-                     std::optional<double> label, int position, RuleLine rule);
+void printEntryBlock(console::Console& console, const PhoneBook& book, std::optional<double> label,
+                     int position, RuleLine rule);
 
 // Lists entries 1 to the count in colour 13 on 8, labelled with their
 // positions. After each block one pending key is taken: a blank holds the

@@ -30,7 +30,7 @@ struct PhoneEntry {
 };
 
 class PhoneBook {
-public:
+  public:
     static constexpr int kCapacity = 100;
 
     // Position 1-100.
@@ -45,7 +45,7 @@ public:
     // Slots p and p+1 exchange all ten fields.
     void swapEntries(int position);
 
-private:
+  private:
     std::array<PhoneEntry, kCapacity> slots_{};
     int count_ = 0;
 };

@@ -22,7 +22,7 @@
 namespace telidx::testing {
 
 class ScenarioTest : public ::testing::Test {
-protected:
+  protected:
     ScenarioTest();
 
     shell::ProgramState& state() { return *state_; }
@@ -31,6 +31,10 @@ protected:
     console::ScriptedTerminal& terminal() { return *terminal_; }
     console::VirtualClock& clock() { return *clock_; }
     const TempDir& dir() const { return dir_; }
+
+    // Rebuilds the program state with changed console options (printer,
+    // lock directory); call before typing keys. The directory stays dir().
+    void useConsoleOptions(const std::function<void(console::ConsoleOptions&)>& change);
 
     void keys(std::string_view script) { terminal_->type(script); }
     const console::Screen& screen() const { return state_->console.screen(); }
@@ -50,7 +54,10 @@ protected:
     // phone, comment.
     void addEntry(std::initializer_list<std::string_view> fields);
 
-private:
+  private:
+    void build(console::ConsoleOptions options);
+    console::ConsoleOptions defaultOptions() const;
+
     TempDir dir_;
     console::ScriptedTerminal* terminal_ = nullptr;
     console::VirtualClock* clock_ = nullptr;

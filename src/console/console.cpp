@@ -1,0 +1,238 @@
+// The console: the screen model, the key queue and line input on top of the
+// terminal seam, and the file channels, listings and devices.
+#include "console/console.h"
+
+#include <system_error>
+
+#include "console/field_reader.h"
+#include "console/line_editor.h"
+#include "console/number_format.h"
+
+namespace telidx::console {
+namespace {
+
+constexpr int kCells = Screen::kRows * Screen::kColumns;
+
+}  // namespace
+
+Console::Console(std::unique_ptr<Terminal> terminal, std::unique_ptr<Clock> clock,
+                 ConsoleOptions options)
+    : terminal_(std::move(terminal)), clock_(std::move(clock)), options_(std::move(options)) {}
+
+Console::Console(Console&&) noexcept = default;
+Console& Console::operator=(Console&&) noexcept = default;
+Console::~Console() = default;
+
+void Console::printNumber(double value) {
+    screen_.printText(formatNumber(value));
+}
+
+void Console::present() {
+    terminal_->present(screen_);
+}
+
+// ---------------------------------------------------------------------------
+// Keys
+
+std::optional<Key> Console::nextKey(Wait wait) {
+    for (;;) {
+        if (auto queued = keyboard_.takeQueued()) return queued;
+        if (wait == Wait::Block) present();
+        const std::optional<Key> key = terminal_->readKey(wait);
+        if (!key) return std::nullopt;
+        if (auto delivered = keyboard_.receive(*key)) return delivered;
+        // The key was trapped (its action waits for the polling loop) or
+        // queued its macro text, which the next turn delivers.
+    }
+}
+
+std::string Console::pollKey() {
+    const std::optional<Key> key = nextKey(Wait::Poll);
+    return key ? key->text() : std::string{};
+}
+
+Key Console::waitKey() {
+    return *nextKey(Wait::Block);
+}
+
+void Console::enableKeyTrap(const TrapKey& key, TrapAction action) {
+    keyboard_.enableTrap(key, std::move(action));
+}
+
+void Console::runTrapLoop() {
+    for (;;) {
+        while (const std::optional<TrapResult> result = keyboard_.runPendingTrap()) {
+            if (*result == TrapResult::Leave) return;
+        }
+        // Keys without a trap, macro texts included, are read and dropped.
+        if (keyboard_.takeQueued()) continue;
+        present();
+        if (const std::optional<Key> key = terminal_->readKey(Wait::Block)) {
+            keyboard_.receive(*key);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Line input
+
+std::string Console::readLineInput(std::string_view prompt, PromptForm form, Echo echo) {
+    screen_.printText(prompt);
+    if (form == PromptForm::Question) screen_.printText("? ");
+
+    // The text's start as a cell index; it moves up when the screen scrolls.
+    int start = (screen_.cursorRow() - 1) * Screen::kColumns + (screen_.cursorColumn() - 1) +
+                (screen_.pendingWrap() ? 1 : 0);
+    std::size_t shownLength = 0;
+    LineEditor editor;
+
+    const auto render = [&](bool finished) {
+        if (start >= kCells) {
+            screen_.locate(Screen::kRows, 1);
+            screen_.lineEnd();
+            start -= Screen::kColumns;
+        }
+        const std::uint64_t scrollsBefore = screen_.scrollCount();
+        screen_.locate(start / Screen::kColumns + 1, start % Screen::kColumns + 1);
+        const std::string& text = editor.text();
+        screen_.printText(echo == Echo::Visible ? text : std::string(text.size(), ' '));
+        if (finished) return;
+        if (shownLength > text.size())
+            screen_.printText(std::string(shownLength - text.size(), ' '));
+        shownLength = std::max(shownLength, text.size());
+        start -= static_cast<int>(screen_.scrollCount() - scrollsBefore) * Screen::kColumns;
+        const int cursor = std::min(start + static_cast<int>(editor.cursor()), kCells - 1);
+        screen_.locate(cursor / Screen::kColumns + 1, cursor % Screen::kColumns + 1);
+    };
+
+    screen_.setCursorVisible(true);
+    render(false);
+    for (;;) {
+        const Key key = waitKey();
+        if (editor.handleKey(key) == LineEditor::Outcome::Done) break;
+        render(false);
+    }
+    // The final text is drawn again (shorter than what was shown when
+    // characters were deleted: the rest was blanked above) and ended.
+    render(true);
+    screen_.lineEnd();
+    screen_.setCursorVisible(false);
+    return editor.text();
+}
+
+std::string Console::inputText(std::string_view prompt, PromptForm form, Echo echo) {
+    for (;;) {
+        const std::string line = readLineInput(prompt, form, echo);
+        if (std::optional<std::string> item = parseSingleItem(line)) return *item;
+        screen_.printLine("Redo from start");
+    }
+}
+
+double Console::inputNumber(std::string_view prompt, PromptForm form) {
+    for (;;) {
+        const std::string line = readLineInput(prompt, form, Echo::Visible);
+        if (const std::optional<double> number = parseNumber(line)) return *number;
+        screen_.printLine("Redo from start");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files by channel
+
+void Console::openForInput(int channel, std::string_view name) {
+    outputs_.erase(channel);
+    inputs_.insert_or_assign(channel, InputFile::open(options_.directory, name));
+}
+
+void Console::openForOutput(int channel, std::string_view name) {
+    inputs_.erase(channel);
+    outputs_.erase(channel);
+    outputs_.emplace(channel, OutputFile::create(options_.directory, name));
+}
+
+void Console::openListing(int channel, std::string_view pattern, ListingForm form) {
+    outputs_.erase(channel);
+    inputs_.insert_or_assign(channel, InputFile::fromText(listDirectory(pattern, form)));
+}
+
+std::string Console::readField(int channel) {
+    const auto it = inputs_.find(channel);
+    if (it == inputs_.end()) throw DeviceError("THE FILE IS NOT OPEN");
+    return it->second.readField();
+}
+
+std::string Console::readLine(int channel) {
+    const auto it = inputs_.find(channel);
+    if (it == inputs_.end()) throw DeviceError("THE FILE IS NOT OPEN");
+    return it->second.readLine();
+}
+
+void Console::writeLine(int channel, std::string_view text) {
+    const auto it = outputs_.find(channel);
+    if (it == outputs_.end()) throw DeviceError("THE FILE IS NOT OPEN");
+    it->second.writeLine(text);
+}
+
+bool Console::atEnd(int channel) const {
+    const auto it = inputs_.find(channel);
+    return it == inputs_.end() || it->second.atEnd();
+}
+
+void Console::closeFile(int channel) {
+    inputs_.erase(channel);
+    auto node = outputs_.extract(channel);
+    if (!node.empty()) node.mapped().commit();
+}
+
+void Console::closeAll() {
+    inputs_.clear();
+    std::optional<DeviceError> firstError;
+    for (auto& [channel, file] : outputs_) {
+        try {
+            file.commit();
+        } catch (const DeviceError& error) {
+            if (!firstError) firstError = error;
+        }
+    }
+    outputs_.clear();
+    if (firstError) throw *firstError;
+}
+
+void Console::deleteFile(std::string_view name) {
+    std::error_code error;
+    std::filesystem::remove(resolveName(options_.directory, name), error);
+    if (error) throw DeviceError(describeErrno(error.value()));
+}
+
+bool Console::fileExists(std::string_view name) const {
+    std::error_code error;
+    return std::filesystem::exists(resolveName(options_.directory, name), error);
+}
+
+std::string Console::listDirectory(std::string_view pattern, ListingForm form) const {
+    return console::listDirectory(options_.directory, pattern, form);
+}
+
+// ---------------------------------------------------------------------------
+// Devices and clock
+
+SerialPort Console::openSerial(std::string_view specification) {
+    return SerialPort::open(specification, options_.lockDirectory);
+}
+
+Printer Console::openPrinter(std::string_view port) {
+    return Printer::open(port, options_.printer);
+}
+
+void Console::sleep(double seconds) {
+    present();
+    terminal_->checkTerminated();
+    clock_->sleep(seconds);
+    terminal_->checkTerminated();
+}
+
+void Console::finish() {
+    terminal_->finish(screen_);
+}
+
+}  // namespace telidx::console

@@ -1,0 +1,59 @@
+// The line editor behind line input.
+#include "console/line_editor.h"
+
+namespace telidx::console {
+
+LineEditor::Outcome LineEditor::handleKey(const Key& key) {
+    if (key.isExtended()) {
+        switch (key.scanCode) {
+            case scan::kLeft:
+                if (cursor_ > 0) --cursor_;
+                break;
+            case scan::kRight:
+                if (cursor_ < text_.size()) ++cursor_;
+                break;
+            case scan::kHome:
+                cursor_ = 0;
+                break;
+            case scan::kEnd:
+                cursor_ = text_.size();
+                break;
+            case scan::kDelete:
+                if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+                break;
+            case scan::kInsert:
+                insert_ = !insert_;
+                break;
+            default:
+                break;
+        }
+        return Outcome::Editing;
+    }
+    switch (key.character) {
+        case 13:
+            return Outcome::Done;
+        case 8:
+        case 127:
+            if (cursor_ > 0) {
+                text_.erase(cursor_ - 1, 1);
+                --cursor_;
+            }
+            return Outcome::Editing;
+        case 27:
+            text_.clear();
+            cursor_ = 0;
+            return Outcome::Editing;
+        default:
+            break;
+    }
+    if (key.character < 32) return Outcome::Editing;
+    const char c = static_cast<char>(key.character);
+    if (!insert_ && cursor_ < text_.size()) {
+        text_[cursor_++] = c;
+    } else if (text_.size() < kMaxLength) {
+        text_.insert(cursor_++, 1, c);
+    }
+    return Outcome::Editing;
+}
+
+}  // namespace telidx::console

@@ -1,0 +1,64 @@
+// The bracket-marker menu shared by the main menu and the edit menu.
+#include "shell/marker_menu.h"
+
+#include <string>
+
+#include "console/boxes.h"
+
+namespace telidx::shell {
+namespace {
+
+using console::TrapKey;
+using console::TrapResult;
+
+const std::string kMarker(1, static_cast<char>(console::glyph::kMarker));
+const std::string kBlank(1, '\0');
+
+}  // namespace
+
+const std::array<TrapKey, 4>& enterTrapKeys() {
+    using console::lockflag::kCapsLock;
+    using console::lockflag::kNumLock;
+    static const std::array<TrapKey, 4> keys{
+        TrapKey::user(0, console::scan::kEnter),
+        TrapKey::user(kCapsLock, console::scan::kEnter),
+        TrapKey::user(kNumLock, console::scan::kEnter),
+        TrapKey::user(kCapsLock | kNumLock, console::scan::kEnter),
+    };
+    return keys;
+}
+
+int runMarkerMenu(console::Console& console, const MarkerMenu& menu) {
+    console.locate(menu.firstRow, menu.markerColumn);
+    console.setColor(menu.fg, menu.bg);
+    console.printLine(kMarker);
+    int selectedRow = menu.firstRow;
+
+    const auto moveTo = [&](int row) {
+        console.locate(selectedRow, menu.markerColumn);
+        console.printLine(kBlank);
+        selectedRow = row;
+        console.locate(selectedRow, menu.markerColumn);
+        console.printLine(kMarker);
+    };
+    console.enableKeyTrap(TrapKey::up(), [&] {
+        if (selectedRow > menu.firstRow) moveTo(selectedRow - 1);
+        return TrapResult::Stay;
+    });
+    console.enableKeyTrap(TrapKey::down(), [&] {
+        if (selectedRow < menu.lastRow) moveTo(selectedRow + 1);
+        return TrapResult::Stay;
+    });
+    for (const TrapKey& enter : enterTrapKeys()) {
+        console.enableKeyTrap(enter, [] { return TrapResult::Leave; });
+    }
+
+    console.runTrapLoop();
+
+    console.disableKeyTrap(TrapKey::up());
+    console.disableKeyTrap(TrapKey::down());
+    for (const TrapKey& enter : enterTrapKeys()) console.disableKeyTrap(enter);
+    return selectedRow;
+}
+
+}  // namespace telidx::shell

@@ -1,0 +1,35 @@
+// TELIDX, the phone book program.
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "console/curses_terminal.h"
+#include "shell/dispatcher.h"
+#include "shell/program_state.h"
+
+int main() {
+    using namespace telidx;
+    std::setlocale(LC_ALL, "");
+    // Write errors (a spooler that went away, a file-size limit) are reported
+    // by the calls that meet them, never by a signal that ends the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    int status = 0;
+    try {
+        shell::ProgramState state(console::Console(std::make_unique<console::CursesTerminal>(),
+                                                   std::make_unique<console::SystemClock>()));
+        try {
+            status = shell::runTelidx(state);
+        } catch (const console::Terminated& terminated) {
+            status = 128 + terminated.signal();
+        }
+        state.console.finish();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "TELIDX: %s\n", error.what());
+        return 1;
+    }
+    return status;
+}
