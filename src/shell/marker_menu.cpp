@@ -14,6 +14,22 @@ using console::TrapResult;
 const std::string kMarker(1, static_cast<char>(console::glyph::kMarker));
 const std::string kBlank(1, '\0');
 
+// Disarms the six traps of a marker menu.
+class TrapGuard {
+public:
+    explicit TrapGuard(console::Console& console) : console_(console) {}
+    TrapGuard(const TrapGuard&) = delete;
+    TrapGuard& operator=(const TrapGuard&) = delete;
+    ~TrapGuard() {
+        console_.disableKeyTrap(TrapKey::up());
+        console_.disableKeyTrap(TrapKey::down());
+        for (const TrapKey& enter : enterTrapKeys()) console_.disableKeyTrap(enter);
+    }
+
+private:
+    console::Console& console_;
+};
+
 }  // namespace
 
 const std::array<TrapKey, 4>& enterTrapKeys() {
@@ -52,12 +68,10 @@ int runMarkerMenu(console::Console& console, const MarkerMenu& menu) {
     for (const TrapKey& enter : enterTrapKeys()) {
         console.enableKeyTrap(enter, [] { return TrapResult::Leave; });
     }
-
+    // The actions refer to this frame: the traps go with it, also when a
+    // signal ends the wait.
+    const TrapGuard guard(console);
     console.runTrapLoop();
-
-    console.disableKeyTrap(TrapKey::up());
-    console.disableKeyTrap(TrapKey::down());
-    for (const TrapKey& enter : enterTrapKeys()) console.disableKeyTrap(enter);
     return selectedRow;
 }
 

@@ -1,0 +1,185 @@
+// Keys, macros, traps and line input through the console on a scripted
+// terminal.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "console/console.h"
+#include "console/scripted_terminal.h"
+
+namespace telidx::console {
+namespace {
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    ConsoleTest() {
+        auto terminal = std::make_unique<ScriptedTerminal>();
+        terminal_ = terminal.get();
+        console_ = std::make_unique<Console>(std::move(terminal), std::make_unique<VirtualClock>());
+    }
+    Console& console() { return *console_; }
+    void keys(std::string_view script) { terminal_->type(script); }
+    std::string text(int row, int column, int length) const {
+        return console_->screen().textAt(row, column, length);
+    }
+
+    ScriptedTerminal* terminal_;
+    std::unique_ptr<Console> console_;
+};
+
+TEST_F(ConsoleTest, PromptFormsAndEchoEndWithALineEnd) {
+    keys("Smith<Enter>");
+    console().locate(9, 5);
+    EXPECT_EQ(console().inputText("INPUT LAST NAME: ", PromptForm::Plain), "Smith");
+    EXPECT_EQ(text(9, 5, 23), "INPUT LAST NAME: Smith ");
+    EXPECT_EQ(console().cursorRow(), 10);
+    EXPECT_EQ(console().cursorColumn(), 1);
+
+    keys("no<Enter>");
+    EXPECT_EQ(console().inputText("DO YOU REALLY WANT TO QUIT", PromptForm::Question), "no");
+    EXPECT_EQ(text(10, 1, 30), "DO YOU REALLY WANT TO QUIT? no");
+}
+
+TEST_F(ConsoleTest, EditingKeys) {
+    // Backspace, Home and insert, End, Left and Del, Esc clearing a line.
+    keys("abd<BS>c<Home>X<End>!<Left><Del><Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "Xabc");
+    keys("junk<Esc>clean<Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "clean");
+    keys("abc<Home><Ins>XY<Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "XYc");
+    keys("a<Up><Down><F5>b<Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "ab");
+}
+
+TEST_F(ConsoleTest, DeletedCharactersDisappearFromTheScreen) {
+    keys("abcdef<BS><BS><BS><Enter>");
+    console().locate(3, 1);
+    EXPECT_EQ(console().inputText("> ", PromptForm::Plain), "abc");
+    EXPECT_EQ(text(3, 1, 8), "> abc   ");
+}
+
+TEST_F(ConsoleTest, LinesStopAt255Characters) {
+    keys(std::string(300, 'x') + "<Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), std::string(255, 'x'));
+}
+
+TEST_F(ConsoleTest, RedoFromStartForMoreThanOneItem) {
+    keys("a,b<Enter>\"a,b\"<Enter>");
+    console().locate(5, 1);
+    EXPECT_EQ(console().inputText("NAME: ", PromptForm::Plain), "a,b");
+    EXPECT_EQ(text(5, 1, 9), "NAME: a,b");
+    EXPECT_EQ(text(6, 1, 15), "Redo from start");
+    EXPECT_EQ(text(7, 1, 13), "NAME: \"a,b\"  ");
+}
+
+TEST_F(ConsoleTest, NumbersAreAskedAgainUntilTheyAreNumbers) {
+    keys("two<Enter>2.5<Enter>");
+    console().locate(1, 1);
+    EXPECT_EQ(console().inputNumber("HOW MANY", PromptForm::Question), 2.5);
+    EXPECT_EQ(text(2, 1, 15), "Redo from start");
+    EXPECT_EQ(text(3, 1, 13), "HOW MANY? 2.5");
+    keys("<Enter>");
+    EXPECT_EQ(console().inputNumber("", PromptForm::Plain), 0);
+}
+
+TEST_F(ConsoleTest, HiddenEntryNeverReachesTheScreen) {
+    keys("Secret1<Enter>");
+    console().setColor(0, 0);
+    console().locate(4, 2);
+    EXPECT_EQ(console().inputText("", PromptForm::Plain, Echo::Hidden), "Secret1");
+    const Screen& screen = console().screen();
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        EXPECT_EQ(screen.rowText(row).find_first_not_of(' '), std::string::npos) << row;
+    }
+    EXPECT_EQ(terminal_->lastPresented().rowText(4), std::string(80, ' '));
+}
+
+TEST_F(ConsoleTest, LongInputOnTheLastRowScrollsAndStaysWhole) {
+    keys(std::string(100, 'y') + "<Enter>");
+    console().locate(25, 1);
+    EXPECT_EQ(console().inputText("P: ", PromptForm::Plain), std::string(100, 'y'));
+    // The text wrapped onto a new row; after the line end the screen has
+    // scrolled once more and the text stands on rows 23 and 24.
+    EXPECT_EQ(text(23, 1, 6), "P: yyy");
+    EXPECT_EQ(text(24, 1, 23), std::string(23, 'y'));
+    EXPECT_EQ(text(24, 24, 1), " ");
+    EXPECT_EQ(console().cursorRow(), 25);
+}
+
+TEST_F(ConsoleTest, MacrosTypeTheirFirst15Characters) {
+    console().setKeyMacro(3, "01234567890123456789");
+    keys("<<F3>><Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "<012345678901234>");
+    keys("<F3>");
+    EXPECT_EQ(console().pollKey(), "0");
+    EXPECT_EQ(console().pollKey(), "1");
+}
+
+TEST_F(ConsoleTest, PollKeyGivesNothingOneCharacterOrAnExtendedPair) {
+    EXPECT_EQ(console().pollKey(), "");
+    keys("a<Down>");
+    EXPECT_EQ(console().pollKey(), "a");
+    EXPECT_EQ(console().pollKey(), std::string("\0P", 2));
+    EXPECT_EQ(console().pollKey(), "");
+}
+
+TEST_F(ConsoleTest, TrappedKeysActInTheLoopAndNeverReachTheReads) {
+    int downs = 0;
+    console().setKeyMacro(2, "zzz");
+    console().enableKeyTrap(TrapKey::down(), [&] {
+        ++downs;
+        return TrapResult::Stay;
+    });
+    console().enableKeyTrap(TrapKey::user(lockflag::kCapsLock, scan::kEnter),
+                            [] { return TrapResult::Leave; });
+    // Plain Enter has no trap here: it is read and dropped like the letters
+    // and the macro text of F2.
+    keys("x<Down><F2><Enter><Down><Caps+Enter>rest");
+    console().runTrapLoop();
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(console().pollKey(), "r");
+}
+
+TEST_F(ConsoleTest, TrappedFunctionKeysDoNotExpandTheirMacros) {
+    console().setKeyMacro(1, "typed");
+    bool dialled = false;
+    console().enableKeyTrap(TrapKey::function(1), [&] {
+        dialled = true;
+        return TrapResult::Leave;
+    });
+    keys("<F1>");
+    console().runTrapLoop();
+    EXPECT_TRUE(dialled);
+    EXPECT_EQ(console().pollKey(), "");
+}
+
+TEST_F(ConsoleTest, DisarmingDropsAPendingTrappedKey) {
+    console().enableKeyTrap(TrapKey::up(), [] { return TrapResult::Stay; });
+    keys("<Up>");
+    EXPECT_EQ(console().pollKey(), "");  // recorded for its trap
+    console().disableKeyTrap(TrapKey::up());
+    keys("<Up>");
+    EXPECT_EQ(console().pollKey(), std::string("\0H", 2));
+}
+
+TEST_F(ConsoleTest, SleepPresentsTheScreenAndAdvancesTheClock) {
+    const double before = console().secondsSinceMidnight();
+    const int presents = terminal_->presentCount();
+    console().sleep(0.7);
+    EXPECT_DOUBLE_EQ(console().secondsSinceMidnight() - before, 0.7);
+    EXPECT_EQ(terminal_->presentCount(), presents + 1);
+}
+
+TEST_F(ConsoleTest, TerminationSurfacesFromTheNextWait) {
+    terminal_->terminateAtNextWait(15);
+    try {
+        console().waitKey();
+        FAIL() << "waitKey returned";
+    } catch (const Terminated& terminated) {
+        EXPECT_EQ(terminated.signal(), 15);
+    }
+}
+
+}  // namespace
+}  // namespace telidx::console
