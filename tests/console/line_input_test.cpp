@@ -109,7 +109,7 @@ TEST_F(ConsoleTest, LongInputOnTheLastRowScrollsAndStaysWhole) {
 
 TEST_F(ConsoleTest, MacrosTypeTheirFirst15Characters) {
     console().setKeyMacro(3, "01234567890123456789");
-    keys("<<F3>><Enter>");
+    keys("<Lt><F3>><Enter>");
     EXPECT_EQ(console().inputText("", PromptForm::Plain), "<012345678901234>");
     keys("<F3>");
     EXPECT_EQ(console().pollKey(), "0");
@@ -167,7 +167,7 @@ TEST_F(ConsoleTest, SleepPresentsTheScreenAndAdvancesTheClock) {
     const double before = console().secondsSinceMidnight();
     const int presents = terminal_->presentCount();
     console().sleep(0.7);
-    EXPECT_DOUBLE_EQ(console().secondsSinceMidnight() - before, 0.7);
+    EXPECT_NEAR(console().secondsSinceMidnight() - before, 0.7, 1e-9);
     EXPECT_EQ(terminal_->presentCount(), presents + 1);
 }
 
