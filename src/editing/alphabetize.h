@@ -1,0 +1,25 @@
+// Edit menu row "[ ] ALPHABETIZE PHONE LIST": sorts the book by last name in
+// place, over the edit menu screen.
+#pragma once
+
+#include <string_view>
+
+#include "phonebook/phone_book.h"
+#include "shell/destination.h"
+#include "shell/program_state.h"
+
+namespace telidx::editing {
+
+// The order of two texts: byte by byte as unsigned codes, the first
+// difference decides; a text that begins the other comes first. No case
+// folding: capitals before small letters, bytes above 127 after all others.
+bool comesBefore(std::string_view a, std::string_view b);
+
+// Sorts entries 1 to the count by last name, entries with equal last names
+// keeping their order, all ten fields moving together. Returns true when any
+// entry moved.
+bool sortByLastName(phonebook::PhoneBook& book);
+
+shell::Destination alphabetize(shell::ProgramState& state);
+
+}  // namespace telidx::editing

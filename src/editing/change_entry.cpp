@@ -1,0 +1,83 @@
+// Changing an entry: choose, confirm, and type the ten fields again.
+#include "editing/change_entry.h"
+
+#include <optional>
+#include <string>
+
+#include "editing/entry_choice.h"
+#include "editing/entry_form.h"
+#include "phonebook/entry_display.h"
+
+namespace telidx::editing {
+namespace {
+
+void showChangeListing(shell::ProgramState& state) {
+    console::Console& console = state.console;
+    console.setColor(12, 8);
+    console.clearScreen();
+    console.printLine("");
+    console.printLine("");
+    console.printLine("TO STOP SCROLLING HIT SPACE BAR");
+    // Unlike deleting, any single key starts the listing here.
+    console.printLine("PRESS ENTER TO START: ");
+    console.waitKey();
+    phonebook::listEntries(console, state.book);
+}
+
+EntryChoice changeChoice() {
+    return {
+        "INPUT NUMBER OF ENTRY YOU WISH TO CHANGE OR 0 ALONE FOR LIST: ",
+        "ENTER NUMBER OF ENTRY YOU WANT TO CHANGE OR 0 FOR NONE: ",
+        1,
+        showChangeListing,
+    };
+}
+
+void retypeFields(shell::ProgramState& state, int position) {
+    console::Console& console = state.console;
+    phonebook::PhoneEntry& entry = state.book.entry(position);
+    const phonebook::PhoneEntry saved = entry;
+    console.printLine("PRESS ENTER ALONE TO LEAVE ENTRY BLANK");
+    console.printLine("TYPE A '/' ALONE FOR NO CHANGE");
+    console.printLine("");
+    for (int field = 1; field <= phonebook::PhoneEntry::kFieldCount; ++field) {
+        const std::string typed = console.inputText(
+            kFieldPrompts[static_cast<std::size_t>(field - 1)], console::PromptForm::Plain);
+        entry.field(field) = typed == "/" ? saved.field(field) : typed;
+        if (entry.field(field) != saved.field(field)) state.bookChanged = true;
+    }
+}
+
+// One round from the first prompt; true when the user wants another.
+bool changeOneEntry(shell::ProgramState& state) {
+    console::Console& console = state.console;
+    const std::optional<double> typed = chooseEntry(state, changeChoice());
+    if (!typed) return false;
+    const auto position = static_cast<int>(phonebook::positionOf(*typed));
+
+    console.printLine("");
+    phonebook::printEntryBlock(console, state.book, std::nullopt, position,
+                               phonebook::RuleLine::Without);
+    console.printLine("");
+    console.printLine("");
+    console.printText("ARE YOU SURE YOU WISH TO CHANGE THIS ENTRY? ");
+    const console::Key answer = console.waitKey();
+    if (answer.character != 'Y' && answer.character != 'y') return false;
+
+    retypeFields(state, position);
+    console.printLine("");
+    console.printLine("");
+    const std::string again =
+        console.inputText("DO YOU WANT TO CHANGE ANOTHER ENTRY", console::PromptForm::Question);
+    return !again.empty() && (again[0] == 'Y' || again[0] == 'y');
+}
+
+}  // namespace
+
+shell::Destination changeEntries(shell::ProgramState& state) {
+    while (changeOneEntry(state)) {
+    }
+    return shell::Destination::EditMenu;
+}
+
+}  // namespace telidx::editing

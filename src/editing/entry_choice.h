@@ -1,0 +1,30 @@
+// The choice of an existing entry by number that deleting and changing
+// share: a first prompt where 0 asks for the listing, a second prompt after
+// the listing and after every number that names no entry.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "shell/program_state.h"
+
+namespace telidx::editing {
+
+struct EntryChoice {
+    std::string_view firstPrompt;
+    std::string_view secondPrompt;
+    // Empty lines printed before each second prompt.
+    int blankLinesBeforeSecondPrompt = 1;
+    // The screen's own heading and start of the listing of all entries.
+    std::function<void(shell::ProgramState&)> showListing;
+};
+
+// Clears the screen and asks. Returns the number as typed when it names an
+// entry, or nothing when 0 (or Enter alone) was given where 0 means "none".
+// A number above the count gets "NUMBER TOO LARGE. THERE IS NO ENTRY FOR
+// THAT NUMBER", one that rounds below 1 "THERE IS NO ENTRY FOR THAT
+// NUMBER!!"; both lead to the second prompt.
+std::optional<double> chooseEntry(shell::ProgramState& state, const EntryChoice& choice);
+
+}  // namespace telidx::editing

@@ -1,0 +1,24 @@
+// Starting a new phone book from the main menu.
+#include "editing/new_phone_book.h"
+
+#include "editing/entry_form.h"
+
+namespace telidx::editing {
+
+shell::Destination startNewPhoneBook(shell::ProgramState& state) {
+    console::Console& console = state.console;
+    // Over the main menu, in the colours it leaves in effect.
+    console.locate(19, 3);
+    console.printLine("IF YOU CONTINUE CURRENT ENTRIES WILL BE LOST");
+    console.locate(20, 3);
+    console.printText("DO YOU WANT TO CONTINUE? ");
+    const console::Key answer = console.waitKey();
+    if (answer.character == 'N' || answer.character == 'n') return shell::Destination::MainMenu;
+
+    state.book.clearBook();
+    state.bookChanged = true;
+    enterEntries(state, ClosingPrompt::Continue);
+    return shell::Destination::MainMenu;
+}
+
+}  // namespace telidx::editing

@@ -1,0 +1,45 @@
+// Viewing the phone book: the listing of all entries, or one by number.
+#include "editing/view_phone_book.h"
+
+#include "phonebook/entry_display.h"
+
+namespace telidx::editing {
+namespace {
+
+void showOneEntry(console::Console& console, const phonebook::PhoneBook& book, double typed) {
+    if (!phonebook::namesEntry(book, typed)) {
+        console.printLine("THERE IS NO ENTRY FOR THAT NUMBER!!");
+    } else {
+        const auto position = static_cast<int>(phonebook::positionOf(typed));
+        phonebook::printEntryBlock(console, book, typed, position, phonebook::RuleLine::With);
+        console.printLine("");
+        console.printLine("");
+        console.printText("THIS IS RECORD #");
+        console.printNumber(typed);
+        console.printLine("");
+    }
+    console.printLine("PRESS ANY KEY TO CONTINUE...");
+    console.waitKey();
+}
+
+}  // namespace
+
+shell::Destination viewPhoneBook(shell::ProgramState& state) {
+    console::Console& console = state.console;
+    console.setColor(12, 8);
+    console.clearScreen();
+    console.printLine("");
+    console.printLine("");
+    console.printLine("TO STOP SCROLLING HIT SPACE BAR");
+    const double typed =
+        console.inputNumber("PRESS ENTER TO START OR ENTER NUMBER OF RECORD YOU WISH TO VIEW: ",
+                            console::PromptForm::Plain);
+    if (typed == 0) {
+        phonebook::listEntries(console, state.book);
+    } else {
+        showOneEntry(console, state.book, typed);
+    }
+    return shell::Destination::MainMenu;
+}
+
+}  // namespace telidx::editing
