@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ std::filesystem::path resolveName(const std::filesystem::path& directory, std::s
 // A file opened for reading: its bytes are read at once, then taken apart
 // with the item and line rules.
 class InputFile {
-public:
+  public:
     // Throws DeviceError when the file cannot be opened or read.
     static InputFile open(const std::filesystem::path& directory, std::string_view name);
     // Reads from text held in memory (directory listings).
@@ -33,9 +34,11 @@ public:
     std::string readField();
     std::string readLine();
 
-private:
+  private:
     explicit InputFile(std::string text);
-    std::string text_;
+    // Shared and never changed, so that the reader's view of it stays valid
+    // when the file is moved (a short string would move its bytes).
+    std::shared_ptr<const std::string> text_;
     FieldReader reader_;
 };
 
@@ -44,7 +47,7 @@ private:
 // dropped without commit() leaves the target untouched and removes the
 // temporary file.
 class OutputFile {
-public:
+  public:
     // Throws DeviceError when the temporary file cannot be created.
     static OutputFile create(const std::filesystem::path& directory, std::string_view name);
     OutputFile(OutputFile&& other) noexcept;
@@ -58,7 +61,7 @@ public:
     // Throws DeviceError; the target is then unchanged.
     void commit();
 
-private:
+  private:
     OutputFile(int fd, std::filesystem::path temporary, std::filesystem::path target);
     void discard() noexcept;
     int fd_ = -1;
