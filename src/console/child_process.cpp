@@ -1,0 +1,209 @@
+// Runs a program with its input through a pipe and a bounded wait. The wait
+// blocks in poll on a process descriptor (pidfd); SIGPIPE is held back
+// while the pipe is written, so a program that stops reading costs an EPIPE,
+// never the caller's life.
+#include "console/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace telidx::console::posix {
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void throwErrno(int error) {
+    throw std::system_error(error, std::generic_category());
+}
+
+bool isExecutableFile(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
+}
+
+// A started child: killed with its group and reaped unless waited for.
+class Child {
+  public:
+    explicit Child(pid_t pid) : pid_(pid) {}
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (pid_ > 0) killAndReap();
+    }
+
+    pid_t pid() const { return pid_; }
+
+    void killAndReap() {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        reap();
+    }
+
+    int reap() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+
+    // The exit status once the child has ended by deadline, else nullopt.
+    std::optional<int> waitUntil(Clock::time_point deadline) {
+        const UniqueFd processFd(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            if (done < 0 && errno != EINTR) throwErrno(errno);
+            const int left = millisecondsUntil(deadline);
+            if (left == 0) return std::nullopt;
+            if (processFd.valid()) {
+                pollfd entry{processFd.get(), POLLIN, 0};
+                ::poll(&entry, 1, left);
+            } else {
+                // Kernels without process descriptors: sleep in short steps.
+                std::this_thread::sleep_for(
+                    std::min(std::chrono::milliseconds(left), std::chrono::milliseconds(20)));
+            }
+        }
+    }
+
+  private:
+    pid_t pid_;
+};
+
+class SpawnSetup {
+  public:
+    SpawnSetup() {
+        posix_spawn_file_actions_init(&actions_);
+        posix_spawnattr_init(&attributes_);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions_);
+        posix_spawnattr_destroy(&attributes_);
+    }
+
+    void prepare(int inputFd) {
+        posix_spawn_file_actions_adddup2(&actions_, inputFd, STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        // Signals the caller holds back or ignores are the child's own again.
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGXFSZ);
+        sigaddset(&defaults, SIGINT);
+        sigaddset(&defaults, SIGTERM);
+        sigaddset(&defaults, SIGHUP);
+        posix_spawnattr_setsigdefault(&attributes_, &defaults);
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setflags(
+            &attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    }
+
+    const posix_spawn_file_actions_t* actions() const { return &actions_; }
+    const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+  private:
+    posix_spawn_file_actions_t actions_;
+    posix_spawnattr_t attributes_;
+};
+
+RunResult resultOf(int status) {
+    if (WIFSIGNALED(status)) return {RunOutcome::Signalled, WTERMSIG(status)};
+    return {RunOutcome::Exited, WEXITSTATUS(status)};
+}
+
+}  // namespace
+
+std::optional<fs::path> findExecutable(std::string_view command) {
+    if (command.empty()) return std::nullopt;
+    if (command.find('/') != std::string_view::npos) {
+        if (isExecutableFile(fs::path(command))) return fs::path(command);
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const auto colon = directories.find(':');
+        const std::string_view directory = directories.substr(0, colon);
+        const fs::path candidate = fs::path(directory.empty() ? "." : directory) / command;
+        if (isExecutableFile(candidate)) return candidate;
+        if (colon == std::string_view::npos) return std::nullopt;
+        directories.remove_prefix(colon + 1);
+    }
+}
+
+RunResult runWithInput(const fs::path& program, const std::vector<std::string>& arguments,
+                       std::string_view input, Clock::time_point deadline) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) throwErrno(errno);
+    UniqueFd readEnd(ends[0]);
+    UniqueFd writeEnd(ends[1]);
+
+    std::vector<char*> argv;
+    std::vector<std::string> argumentCopies = arguments;
+    for (std::string& argument : argumentCopies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    SpawnSetup setup;
+    setup.prepare(readEnd.get());
+    pid_t pid = 0;
+    const int spawnError = ::posix_spawn(&pid, program.c_str(), setup.actions(), setup.attributes(),
+                                         argv.data(), environ);
+    if (spawnError != 0) throwErrno(spawnError);
+    Child child(pid);
+    readEnd.reset();
+
+    bool inputRefused = false;
+    {
+        const ScopedSignalBlock brokenPipe(SIGPIPE);
+        ::fcntl(writeEnd.get(), F_SETFL, O_NONBLOCK);
+        try {
+            if (writeAllUntil(writeEnd.get(), input, deadline) == WriteResult::TimedOut) {
+                child.killAndReap();
+                return {RunOutcome::TimedOut, 0};
+            }
+        } catch (const std::system_error& error) {
+            if (error.code().value() != EPIPE) throw;
+            inputRefused = true;
+        }
+    }
+    writeEnd.reset();
+
+    const auto status = child.waitUntil(deadline);
+    if (!status) {
+        child.killAndReap();
+        return {RunOutcome::TimedOut, 0};
+    }
+    const RunResult result = resultOf(*status);
+    if (inputRefused && result.outcome == RunOutcome::Exited && result.status == 0) {
+        return {RunOutcome::InputRefused, 0};
+    }
+    return result;
+}
+
+}  // namespace telidx::console::posix

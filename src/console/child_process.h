@@ -1,0 +1,38 @@
+// A program run without a shell, fed on its standard input, waited for with
+// a bound. Used for the print spooler.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "console/unique_fd.h"
+
+namespace telidx::console::posix {
+
+// The executable a command name stands for: a name holding "/" as it is,
+// any other looked up in the directories of PATH. nullopt when none is
+// found.
+std::optional<std::filesystem::path> findExecutable(std::string_view command);
+
+enum class RunOutcome { Exited, Signalled, TimedOut, InputRefused };
+
+struct RunResult {
+    RunOutcome outcome = RunOutcome::Exited;
+    int status = 0;  // the exit status, or the signal number
+};
+
+// Runs program with the given arguments (argv[0] included) in a process
+// group of its own, input on its standard input, standard output and error
+// on /dev/null. Gives up at deadline: the group is killed and reaped. Throws
+// std::system_error when the program cannot be started.
+RunResult runWithInput(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments, std::string_view input,
+                       Clock::time_point deadline);
+
+}  // namespace telidx::console::posix

@@ -1,0 +1,160 @@
+// The printer port: the parallel port device where it exists, else one job
+// for the system spooler per printout. Every wait is bounded by the
+// options' timeout, and every failure names the port.
+//
+// A printer dropped without close() is not printed: its device is closed
+// and any collected text is discarded, so a printout cut short by an error
+// never becomes a job.
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+#include <utility>
+
+#include "console/child_process.h"
+#include "console/unique_fd.h"
+
+namespace telidx::console {
+
+namespace {
+
+struct PortName {
+    std::string name;    // "LPT1:"
+    std::string device;  // "lp0"
+};
+
+std::optional<PortName> portNameOf(std::string_view port) {
+    if (port.ends_with(':')) port.remove_suffix(1);
+    if (port.size() != 4) return std::nullopt;
+    std::string upper(port);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    if (upper == "LPT1") return PortName{"LPT1:", "lp0"};
+    if (upper == "LPT2") return PortName{"LPT2:", "lp1"};
+    return std::nullopt;
+}
+
+bool deviceExists(const std::filesystem::path& device) {
+    struct stat status {};
+    return ::stat(device.c_str(), &status) == 0;
+}
+
+std::string noSpoolerReason(const std::string& spooler) {
+    return "NO PRINTER DEVICE AND NO PRINT SPOOLER (" + spooler + ") FOUND";
+}
+
+}  // namespace
+
+Printer::Printer(std::string port, int fd, PrinterOptions options)
+    : port_(std::move(port)), fd_(fd), options_(std::move(options)) {}
+
+Printer Printer::open(std::string_view port, const PrinterOptions& options) {
+    const auto name = portNameOf(port);
+    if (!name) throw DeviceError(std::string(port) + " IS NOT A PRINTER PORT");
+    const std::filesystem::path device = options.deviceDirectory / name->device;
+    if (deviceExists(device)) {
+        // Non-blocking: a printer that is off or a FIFO nobody reads must
+        // not hang the open; appending keeps earlier printouts in a file.
+        const int fd =
+            ::open(device.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) throw DeviceError(name->name + " " + describeErrno(errno));
+        return Printer(name->name, fd, options);
+    }
+    // Told now rather than after the whole printout has been typed in.
+    const auto spooler = posix::findExecutable(options.spooler);
+    if (!spooler) throw DeviceError(name->name + " " + noSpoolerReason(options.spooler));
+    PrinterOptions spooling = options;
+    spooling.spooler = spooler->string();
+    return Printer(name->name, -1, std::move(spooling));
+}
+
+Printer::Printer(Printer&& other) noexcept
+    : port_(std::move(other.port_)),
+      fd_(std::exchange(other.fd_, -1)),
+      options_(std::move(other.options_)),
+      spooled_(std::exchange(other.spooled_, {})),
+      closed_(std::exchange(other.closed_, true)) {}
+
+Printer& Printer::operator=(Printer&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        port_ = std::move(other.port_);
+        fd_ = std::exchange(other.fd_, -1);
+        options_ = std::move(other.options_);
+        spooled_ = std::exchange(other.spooled_, {});
+        closed_ = std::exchange(other.closed_, true);
+    }
+    return *this;
+}
+
+Printer::~Printer() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Printer::writeLine(std::string_view text) {
+    if (closed_) throw DeviceError(port_ + " THE PRINTER IS NOT OPEN");
+    if (fd_ < 0) {
+        spooled_.append(text).append("\r\n");
+        return;
+    }
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text).append("\r\n");
+    const auto deadline = posix::Clock::now() + options_.timeout;
+    try {
+        const posix::ScopedSignalBlock brokenPipe(SIGPIPE);
+        if (posix::writeAllUntil(fd_, line, deadline) == posix::WriteResult::TimedOut) {
+            throw DeviceError(port_ + " THE PRINTER IS NOT READY");
+        }
+    } catch (const std::system_error& error) {
+        throw DeviceError(port_ + " " + describeErrno(error.code().value()));
+    }
+}
+
+void Printer::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (fd_ >= 0) {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR) {
+            throw DeviceError(port_ + " " + describeErrno(errno));
+        }
+        return;
+    }
+    // A printout with no lines runs no job: the spooler would print an
+    // empty page.
+    const std::string text = std::exchange(spooled_, {});
+    if (text.empty()) return;
+
+    const auto spooler = posix::findExecutable(options_.spooler);
+    if (!spooler) throw DeviceError(port_ + " " + noSpoolerReason(options_.spooler));
+    posix::RunResult result;
+    try {
+        result = posix::runWithInput(*spooler, {spooler->filename().string()}, text,
+                                     posix::Clock::now() + options_.timeout);
+    } catch (const std::system_error& error) {
+        throw DeviceError(port_ + " THE PRINT SPOOLER COULD NOT BE STARTED: " +
+                          describeErrno(error.code().value()));
+    }
+    switch (result.outcome) {
+        case posix::RunOutcome::Exited:
+            if (result.status == 0) return;
+            throw DeviceError(port_ + " THE PRINT SPOOLER FAILED WITH EXIT STATUS " +
+                              std::to_string(result.status));
+        case posix::RunOutcome::Signalled:
+            throw DeviceError(port_ + " THE PRINT SPOOLER WAS STOPPED BY SIGNAL " +
+                              std::to_string(result.status));
+        case posix::RunOutcome::TimedOut:
+            throw DeviceError(port_ + " THE PRINT SPOOLER DID NOT ANSWER");
+        case posix::RunOutcome::InputRefused:
+            throw DeviceError(port_ + " THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+    }
+}
+
+}  // namespace telidx::console
