@@ -7,6 +7,7 @@
 
 #include "console/curses_terminal.h"
 #include "shell/dispatcher.h"
+#include "shell/emergency_save.h"
 #include "shell/program_state.h"
 
 int main() {
@@ -24,6 +25,8 @@ int main() {
         try {
             status = shell::runTelidx(state);
         } catch (const console::Terminated& terminated) {
+            // Saved from the main flow, after the wait the signal ended.
+            shell::saveUnsavedBook(state);
             status = 128 + terminated.signal();
         }
         state.console.finish();

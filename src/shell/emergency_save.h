@@ -1,0 +1,23 @@
+// What the program does when it is told to end (SIGTERM, SIGHUP) while the
+// book holds changes that were never saved: the book goes to a new file
+// SAVEDnnn.FON, the first number from 001 whose file does not exist, so that
+// nothing typed is lost and no existing file is touched.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/program_state.h"
+
+namespace telidx::shell {
+
+// The first free name SAVED001.FON ... SAVED999.FON; nullopt when all exist.
+std::optional<std::string> firstFreeSaveName(const console::Console& console);
+
+// Writes the book when it has unsaved changes, with the password line of the
+// file it was loaded from (so the file opens with the same password), else
+// "NOPASSWORD". Returns the name written, or nullopt when nothing needed
+// saving or the save failed (the failure cannot be reported any more).
+std::optional<std::string> saveUnsavedBook(ProgramState& state);
+
+}  // namespace telidx::shell

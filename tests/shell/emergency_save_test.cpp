@@ -1,0 +1,63 @@
+// An unsaved book survives a termination signal in SAVEDnnn.FON.
+#include "shell/emergency_save.h"
+
+#include <gtest/gtest.h>
+
+#include "files/password.h"
+#include "support/scenario.h"
+
+namespace telidx::shell {
+namespace {
+
+class EmergencySaveTest : public testing::ScenarioTest {};
+
+TEST_F(EmergencySaveTest, UnchangedBookWritesNothing) {
+    addEntry({"ACME"});
+    EXPECT_FALSE(saveUnsavedBook(state()));
+    EXPECT_FALSE(dir().exists("SAVED001.FON"));
+}
+
+TEST_F(EmergencySaveTest, TakesTheFirstFreeNumberAndNeverAnExistingFile) {
+    dir().write("SAVED001.FON", "keep me");
+    dir().write("saved002.fon", "me too");
+    addEntry({"ACME", "Ann", "Lee"});
+    state().bookChanged = true;
+    EXPECT_EQ(saveUnsavedBook(state()), "SAVED003.FON");
+    EXPECT_EQ(dir().read("SAVED001.FON"), "keep me");
+    EXPECT_EQ(dir().read("saved002.fon"), "me too");
+    EXPECT_EQ(dir().read("SAVED003.FON"),
+              "NOPASSWORD\r\nACME\r\nAnn\r\nLee\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_FALSE(state().bookChanged);
+}
+
+TEST_F(EmergencySaveTest, ABookFromAProtectedFileKeepsItsPassword) {
+    state().loadedPasswordLine = files::makePasswordLine("sesame");
+    state().bookChanged = true;
+    ASSERT_EQ(saveUnsavedBook(state()), "SAVED001.FON");
+    const std::string saved = dir().read("SAVED001.FON");
+    const std::string line = saved.substr(0, saved.find("\r\n"));
+    EXPECT_TRUE(files::passwordMatches(line, "sesame"));
+    EXPECT_EQ(saved.find("sesame"), std::string::npos);
+}
+
+TEST_F(EmergencySaveTest, TerminationDuringAMenuSavesTheTypedBook) {
+    dir().write("PHONE.CFG", "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n");
+    // Title key, new book (Enter confirms), one entry, ".", the closing key;
+    // then the signal arrives while the main menu waits.
+    keys(" <Enter>y");
+    keys("ACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter>555-1234<Enter><Enter>");
+    keys(".<Enter> ");
+    try {
+        runUntilKeysRunOut([&] { runTelidx(state()); });
+    } catch (...) {
+        FAIL() << "unexpected exception";
+    }
+    ASSERT_EQ(book().entryCount(), 1);
+    terminal().terminateAtNextWait(15);
+    EXPECT_THROW(runFromMainMenu(state()), console::Terminated);
+    EXPECT_EQ(saveUnsavedBook(state()), "SAVED001.FON");
+    EXPECT_NE(dir().read("SAVED001.FON").find("555-1234"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace telidx::shell
