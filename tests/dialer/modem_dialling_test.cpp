@@ -1,0 +1,431 @@
+// Dialling through a modem on a real pseudo-terminal pair: the bytes on the
+// line, the initialisation once per run, the redial pause, the dialling box,
+// and the port's failures. The program runs on a scripted terminal and a
+// virtual clock that note, at every key wait and every sleep, whether the
+// port is held, so a port left open behind the listing shows up.
+#include "dialer/modem_dialling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/scripted_terminal.h"
+#include "dialer/dialer_listing.h"
+#include "dialer/pty_modem.h"
+#include "support/temp_dir.h"
+
+namespace telidx::dialer {
+namespace {
+
+using namespace std::chrono_literals;
+using console::Screen;
+using shell::Destination;
+using testing::PtyModem;
+using testing::UniqueFd;
+
+constexpr std::string_view kInit = "AT S7=45 S0=0 V1 X1";
+
+// The scripted terminal, with a look at the program before every blocking
+// key read.
+class ObservingTerminal final : public console::Terminal {
+  public:
+    explicit ObservingTerminal(std::function<void()> beforeWait)
+        : beforeWait_(std::move(beforeWait)) {}
+    console::ScriptedTerminal& script() { return script_; }
+
+    void present(const Screen& screen) override { script_.present(screen); }
+    std::optional<console::Key> readKey(console::Wait wait) override {
+        if (wait == console::Wait::Block) beforeWait_();
+        return script_.readKey(wait);
+    }
+    void checkTerminated() override { script_.checkTerminated(); }
+    void finish(const Screen& screen) override { script_.finish(screen); }
+
+  private:
+    std::function<void()> beforeWait_;
+    console::ScriptedTerminal script_;
+};
+
+// The virtual clock, with a look at the program before every sleep.
+class ObservingClock final : public console::Clock {
+  public:
+    explicit ObservingClock(std::function<void(double seconds)> beforeSleep)
+        : beforeSleep_(std::move(beforeSleep)) {}
+
+    double secondsSinceMidnight() override { return clock_.secondsSinceMidnight(); }
+    void sleep(double seconds) override {
+        beforeSleep_(seconds);
+        clock_.sleep(seconds);
+    }
+    double totalSlept() const { return clock_.totalSlept(); }
+
+  private:
+    std::function<void(double)> beforeSleep_;
+    console::VirtualClock clock_;
+};
+
+class ModemDiallingTest : public ::testing::Test {
+  protected:
+    struct KeyWait {
+        double slept;  // virtual seconds slept before this wait
+        bool portHeld;
+        bool boxShown;
+        bool listingShown;
+        std::string firstRow;
+    };
+    struct Sleep {
+        double seconds;
+        bool portHeld;
+    };
+
+    explicit ModemDiallingTest(PtyModem::Behaviour behaviour = PtyModem::Behaviour::AnswerOk)
+        : modem_(behaviour) {
+        std::filesystem::create_directory(lockDirectory());
+        auto terminal = std::make_unique<ObservingTerminal>([this] { noteKeyWait(); });
+        auto clock = std::make_unique<ObservingClock>([this](double s) { noteSleep(s); });
+        terminal_ = terminal.get();
+        clock_ = clock.get();
+        console::ConsoleOptions options;
+        options.directory = dir_.path();
+        options.lockDirectory = lockDirectory();
+        options.printer.deviceDirectory = dir_.path() / "no-devices";
+        options.printer.spooler = (dir_.path() / "no-spooler").string();
+        state_ = std::make_unique<shell::ProgramState>(
+            console::Console(std::move(terminal), std::move(clock), std::move(options)));
+        state_->modem = {modem_.slavePath() + ":9600,N,8,1", "ATDT", std::string(kInit)};
+    }
+
+    shell::ProgramState& state() { return *state_; }
+    const Screen& screen() const { return state_->console.screen(); }
+    PtyModem& modem() { return modem_; }
+    std::filesystem::path lockDirectory() const { return dir_ / "locks"; }
+    const std::vector<KeyWait>& keyWaits() const { return keyWaits_; }
+    const std::vector<Sleep>& sleeps() const { return sleeps_; }
+
+    void keys(std::string_view script) { terminal_->script().type(script); }
+    void addEntry(const std::string& first, const std::string& last, const std::string& phone) {
+        phonebook::PhoneBook& book = state_->book;
+        const int position = book.entryCount() + 1;
+        book.entry(position) = {};
+        book.entry(position).firstName = first;
+        book.entry(position).lastName = last;
+        book.entry(position).phoneNumber = phone;
+        book.setEntryCount(position);
+    }
+
+    // Runs the dialer until the key script is used up: the screen then shows
+    // what the program waits on.
+    void runDialerUntilKeysRunOut(const ModemTimeouts& timeouts = {}) {
+        EXPECT_THROW(runDialer(state(), timeouts), console::ScriptExhausted);
+    }
+
+    std::string text(int row, int column, int length) const {
+        return screen().textAt(row, column, length);
+    }
+    std::string row(int r) const {
+        std::string line = screen().rowText(r);
+        line.erase(line.find_last_not_of(' ') + 1);
+        return line;
+    }
+
+    // The port counts as held while its flock is taken or a lock file stands.
+    bool portHeld() const {
+        return modem_.portLocked() || !std::filesystem::is_empty(lockDirectory());
+    }
+
+    // Every key wait shows either the dialling box with the port open, or no
+    // box with the port closed.
+    void expectPortOpenExactlyWhileTheBoxWaits() const {
+        for (std::size_t i = 0; i < keyWaits_.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "key wait " << i << ": " << keyWaits_[i].firstRow);
+            EXPECT_EQ(keyWaits_[i].portHeld, keyWaits_[i].boxShown);
+        }
+    }
+
+    std::vector<KeyWait> boxWaits() const {
+        std::vector<KeyWait> waits;
+        std::copy_if(keyWaits_.begin(), keyWaits_.end(), std::back_inserter(waits),
+                     [](const KeyWait& wait) { return wait.boxShown; });
+        return waits;
+    }
+
+    static std::string line(std::string_view command) { return std::string(command) + "\r"; }
+
+  private:
+    void noteKeyWait() {
+        const bool box = screen().cellAt(10, 22).glyph == 177 && text(11, 23, 10) == "   DIALING";
+        keyWaits_.push_back({clock_->totalSlept(), portHeld(), box,
+                             !box && text(2, 32, 19) == "PHONE BOOK LISTINGS", row(1)});
+    }
+    void noteSleep(double seconds) { sleeps_.push_back({seconds, portHeld()}); }
+
+    testing::TempDir dir_;
+    PtyModem modem_;
+    ObservingTerminal* terminal_ = nullptr;
+    ObservingClock* clock_ = nullptr;
+    std::unique_ptr<shell::ProgramState> state_;
+    std::vector<KeyWait> keyWaits_;
+    std::vector<Sleep> sleeps_;
+};
+
+TEST_F(ModemDiallingTest, InitialisesOnceThenSendsOnlyDialCommandsForRedialAndAnotherEntry) {
+    addEntry("ANN", "SMITH", "555-0101");
+    addEntry("BOB", "JONES", "555-0202");
+    keys("<F1>rx<Down><F1>y<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+
+    const std::string expected =
+        line(kInit) + line("ATDT555-0101") + line("ATDT555-0101") + line("ATDT555-0202");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+    EXPECT_TRUE(state().modemInitialised);
+
+    expectPortOpenExactlyWhileTheBoxWaits();
+    ASSERT_EQ(boxWaits().size(), 3u);
+    EXPECT_TRUE(keyWaits().back().listingShown);
+    EXPECT_FALSE(portHeld());
+}
+
+TEST_F(ModemDiallingTest, RedialWaitsThreeSecondsWithThePortClosed) {
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>RRx<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+
+    const std::string expected =
+        line(kInit) + line("ATDT555-0101") + line("ATDT555-0101") + line("ATDT555-0101");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+
+    const std::vector<KeyWait> boxes = boxWaits();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_GE(boxes[1].slept - boxes[0].slept, 3.0);
+    EXPECT_GE(boxes[2].slept - boxes[1].slept, 3.0);
+    ASSERT_FALSE(sleeps().empty());
+    for (const Sleep& sleep : sleeps()) EXPECT_FALSE(sleep.portHeld);
+    expectPortOpenExactlyWhileTheBoxWaits();
+}
+
+TEST_F(ModemDiallingTest, TheNumberIsSentExactlyAsStoredWithTheDialPrefix) {
+    state().modem.dialPrefix = "ATDP";
+    addEntry("ANN", "SMITH", "(0 30) 123-45 67");
+    keys("<F1>x<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+
+    const std::string expected = line(kInit) + line("ATDP(0 30) 123-45 67");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+}
+
+TEST_F(ModemDiallingTest, TheDiallingBoxStandsOverTheListing) {
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    EXPECT_EQ(screen().cellAt(10, 22).glyph, 177);
+    EXPECT_EQ(screen().cellAt(14, 58).glyph, 177);
+    EXPECT_EQ(screen().cellAt(12, 22).glyph, 177);
+    EXPECT_EQ(screen().cellAt(10, 22).fg, 12);
+    EXPECT_EQ(text(11, 23, 35), "   DIALING ANN SMITH               ");
+    EXPECT_EQ(text(12, 23, 35), "   PRESS 'r' TO REDIAL OR ANY      ");
+    EXPECT_EQ(text(13, 23, 35), "   OTHER KEY TO CLOSE COM PORT     ");
+    EXPECT_EQ(screen().cellAt(11, 23).fg, 11);
+    EXPECT_EQ(screen().cellAt(13, 57).fg, 11);
+    // Around the box the listing stays.
+    EXPECT_EQ(text(2, 32, 19), "PHONE BOOK LISTINGS");
+    EXPECT_EQ(text(6, 8, 9), "ANN SMITH");
+    EXPECT_EQ(screen().cellAt(12, 10).glyph, ' ');
+    EXPECT_EQ(screen().cellAt(12, 6).glyph, 179);
+}
+
+struct BoxNameCase {
+    std::string first;
+    std::string last;
+    std::string shown;
+};
+
+class DiallingBoxNameTest : public ModemDiallingTest,
+                            public ::testing::WithParamInterface<BoxNameCase> {};
+
+TEST_P(DiallingBoxNameTest, ShowsTheDisplayNameUpTo23CharactersElseTheLastName) {
+    const BoxNameCase& name = GetParam();
+    addEntry(name.first, name.last, "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    const int length = static_cast<int>(name.shown.size());
+    EXPECT_EQ(text(11, 34, length), name.shown);
+    EXPECT_EQ(screen().cellAt(11, 34).fg, 10);
+    EXPECT_EQ(screen().cellAt(11, 34).bg, 5);
+    EXPECT_EQ(screen().cellAt(11, 33 + length).bg, 5);
+    if (34 + length <= 57) {
+        EXPECT_EQ(screen().cellAt(11, 34 + length).bg, 0);
+        EXPECT_EQ(screen().cellAt(11, 34 + length).glyph, ' ');
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DiallingBoxNameTest,
+    ::testing::Values(BoxNameCase{"ABCDEFGHIJK", "LMNOPQRSTUV", "ABCDEFGHIJK LMNOPQRSTUV"},
+                      BoxNameCase{"ABCDEFGHIJKL", "MNOPQRSTUVW", "MNOPQRSTUVW"},
+                      BoxNameCase{"", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                      BoxNameCase{"", "", " "}));
+
+TEST_F(ModemDiallingTest, AnEntryWithoutANumberAfterTheFirstOpeningLeavesTheModemInitialised) {
+    addEntry("ANN", "SMITH", "");
+    addEntry("BOB", "JONES", "555-0202");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    EXPECT_EQ(row(1), "THERE IS NO NUMBER TO DIAL FOR THIS LISTING...");
+    EXPECT_EQ(row(2), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(screen().cellAt(1, 1).fg, 11);
+    EXPECT_FALSE(keyWaits().back().portHeld);
+    EXPECT_TRUE(state().modemInitialised);
+    EXPECT_EQ(modem().received(kInit.size() + 1), line(kInit));
+
+    keys("<Down><F1>x<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+    const std::string expected = line(kInit) + line("ATDT555-0202");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+}
+
+class SilentModemTest : public ModemDiallingTest {
+  protected:
+    SilentModemTest() : ModemDiallingTest(PtyModem::Behaviour::Silent) {}
+};
+
+TEST_F(SilentModemTest, NoAnswerWithinTheBoundClosesThePortAndAsksAgainNextTime) {
+    addEntry("ANN", "SMITH", "555-0101");
+    const ModemTimeouts quick{200ms, 5s};
+    keys("<F1>");
+    runDialerUntilKeysRunOut(quick);
+
+    EXPECT_EQ(row(1), "MODEM DID NOT ANSWER. PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(row(2), "");
+    EXPECT_FALSE(keyWaits().back().portHeld);
+    EXPECT_FALSE(state().modemInitialised);
+
+    // The modem now answers: the next dial sends the init string again.
+    modem().setBehaviour(PtyModem::Behaviour::AnswerOk);
+    keys("<F1>x<F10>");
+    EXPECT_EQ(runDialer(state(), quick), Destination::MainMenu);
+    const std::string expected = line(kInit) + line(kInit) + line("ATDT555-0101");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+    EXPECT_TRUE(state().modemInitialised);
+    expectPortOpenExactlyWhileTheBoxWaits();
+}
+
+class HangingUpModemTest : public ModemDiallingTest {
+  protected:
+    HangingUpModemTest() : ModemDiallingTest(PtyModem::Behaviour::HangUp) {}
+};
+
+TEST_F(HangingUpModemTest, ADeviceThatGoesAwayWhileAnsweringIsReported) {
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    EXPECT_EQ(row(1).rfind("CANNOT USE THE MODEM PORT " + modem().slavePath() + ": ", 0), 0u)
+        << row(1);
+    EXPECT_EQ(row(2), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_FALSE(state().modemInitialised);
+    EXPECT_FALSE(keyWaits().back().portHeld);
+
+    keys("x<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+    EXPECT_EQ(state().book.entryCount(), 1);
+    EXPECT_EQ(state().book.entry(1).phoneNumber, "555-0101");
+}
+
+class DeafModemTest : public ModemDiallingTest {
+  protected:
+    DeafModemTest() : ModemDiallingTest(PtyModem::Behaviour::Deaf) {}
+};
+
+TEST_F(DeafModemTest, APortThatDoesNotTakeTheBytesIsReported) {
+    // Fill the line towards the modem, which never reads, until it has taken
+    // no more for a while (the kernel moves bytes along behind the writes).
+    const UniqueFd filler(::open(modem().slavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK));
+    ASSERT_GE(filler.get(), 0);
+    const std::string block(4096, 'x');
+    for (;;) {
+        while (::write(filler.get(), block.data(), block.size()) > 0) {
+        }
+        ASSERT_EQ(errno, EAGAIN);
+        pollfd writable{filler.get(), POLLOUT, 0};
+        if (::poll(&writable, 1, 300) == 0) break;
+    }
+
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut(ModemTimeouts{200ms, 200ms});
+
+    EXPECT_EQ(row(1).rfind("CANNOT USE THE MODEM PORT " + modem().slavePath() + ": ", 0), 0u)
+        << row(1);
+    EXPECT_EQ(row(2), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_FALSE(keyWaits().back().portHeld);
+}
+
+// The ways another program holds the port.
+struct LockCase {
+    const char* name;
+    std::function<UniqueFd(const std::string& slave, const std::filesystem::path& lockDirectory)>
+        takeLock;
+};
+
+class LockedPortTest : public ModemDiallingTest, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(LockedPortTest, IsRefusedWithItsMessageAndUsableOnceFree) {
+    addEntry("ANN", "SMITH", "555-0101");
+    {
+        const UniqueFd lock = GetParam().takeLock(modem().slavePath(), lockDirectory());
+        keys("<F1>");
+        runDialerUntilKeysRunOut();
+        EXPECT_EQ(row(1), "CANNOT USE THE MODEM PORT " + modem().slavePath() +
+                              ": THE PORT IS IN USE BY ANOTHER PROGRAM");
+        EXPECT_EQ(row(2), "PRESS ANY KEY TO CONTINUE...");
+        EXPECT_FALSE(state().modemInitialised);
+    }
+    std::filesystem::remove_all(lockDirectory());
+    std::filesystem::create_directory(lockDirectory());
+
+    keys("<F1>x<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+    // Nothing went out while the port was held by the other program.
+    const std::string expected = line(kInit) + line("ATDT555-0101");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+}
+
+UniqueFd flockOfAnotherOpenFile(const std::string& slave, const std::filesystem::path&) {
+    UniqueFd fd(::open(slave.c_str(), O_RDWR | O_NOCTTY));
+    EXPECT_GE(fd.get(), 0);
+    EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
+    return fd;
+}
+
+// A UUCP lock file "LCK..pts_N" owned by a live process (init, pid 1).
+UniqueFd lockFileOfALiveProcess(const std::string& slave, const std::filesystem::path& directory) {
+    std::string name = slave.substr(std::string_view("/dev/").size());
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::FILE* file = std::fopen((directory / ("LCK.." + name)).c_str(), "w");
+    EXPECT_NE(file, nullptr);
+    if (file != nullptr) {
+        std::fprintf(file, "%10d\n", 1);
+        std::fclose(file);
+    }
+    return UniqueFd();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, LockedPortTest,
+                         ::testing::Values(LockCase{"Flock", flockOfAnotherOpenFile},
+                                           LockCase{"LockFile", lockFileOfALiveProcess}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace telidx::dialer
