@@ -1,0 +1,67 @@
+// Password lines through libsodium: crypto_pwhash_str (Argon2id, the
+// interactive limits) for new lines, crypto_pwhash_str_verify to check them,
+// sodium_memcmp for the plain lines of earlier files.
+#include "files/password.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <cerrno>
+
+#include "console/device_error.h"
+
+namespace telidx::files {
+namespace {
+
+constexpr std::string_view kDigestPrefix = crypto_pwhash_argon2id_STRPREFIX;
+
+void ensureSodium() {
+    if (sodium_init() < 0) {
+        throw console::DeviceError("THE PASSWORD LIBRARY COULD NOT START");
+    }
+}
+
+// libsodium wants a pointer even for an empty password.
+const char* bytesOf(std::string_view text) {
+    return text.empty() ? "" : text.data();
+}
+
+}  // namespace
+
+bool isDigestLine(std::string_view passwordLine) {
+    return passwordLine.starts_with(kDigestPrefix);
+}
+
+std::string makePasswordLine(std::string_view password) {
+    ensureSodium();
+    std::array<char, crypto_pwhash_STRBYTES> digest{};
+    if (crypto_pwhash_str_alg(
+            digest.data(), bytesOf(password), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        throw console::DeviceError(console::describeErrno(ENOMEM));
+    }
+    return std::string(digest.data());
+}
+
+bool passwordMatches(std::string_view passwordLine, std::string_view typed) {
+    if (passwordLine == kNoPassword) {
+        return true;
+    }
+    if (isDigestLine(passwordLine)) {
+        ensureSodium();
+        // The digest must be NUL-terminated for libsodium.
+        const std::string digest(passwordLine);
+        return crypto_pwhash_str_verify(digest.c_str(), bytesOf(typed), typed.size()) == 0;
+    }
+    return passwordLine.size() == typed.size() &&
+           sodium_memcmp(bytesOf(passwordLine), bytesOf(typed), typed.size()) == 0;
+}
+
+void wipe(std::string& secret) noexcept {
+    if (!secret.empty()) {
+        sodium_memzero(secret.data(), secret.size());
+    }
+    secret.clear();
+}
+
+}  // namespace telidx::files
