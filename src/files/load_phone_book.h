@@ -1,0 +1,16 @@
+// The load dialogue of the main menu: the listing of *.FON files, a name,
+// the password when the file has one, and the book replaced by the file's.
+#pragma once
+
+#include "shell/destination.h"
+#include "shell/program_state.h"
+
+namespace telidx::files {
+
+// Shows the phone book files, asks for a name, checks the password and
+// loads the entries. Only a file that was found, opened and read replaces
+// the book; a file cut short replaces it with what it holds and says so.
+// Returns MainMenu.
+shell::Destination loadPhoneBook(shell::ProgramState& state);
+
+}  // namespace telidx::files

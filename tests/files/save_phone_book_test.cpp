@@ -1,0 +1,134 @@
+// The save dialogue through the screens: the name, the password question,
+// the hidden password, the file on disk and the message.
+#include "files/save_phone_book.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/password.h"
+#include "support/scenario.h"
+
+namespace telidx::files {
+namespace {
+
+using shell::Destination;
+
+constexpr std::string_view kPassword = "Zebra-Crossing-42";
+
+class SavePhoneBookTest : public testing::ScenarioTest {
+  protected:
+    SavePhoneBookTest() {
+        console().setColor(13, 0);
+        addEntry({"Acme", "Ann", "Lee"});
+        state().bookChanged = true;
+    }
+
+    Destination save(std::string_view script) {
+        keys(script);
+        return savePhoneBook(state());
+    }
+
+    std::string firstLine(std::string_view fileName) const {
+        const std::string bytes = dir().read(fileName);
+        return bytes.substr(0, bytes.find("\r\n"));
+    }
+
+    bool screenShows(std::string_view text) const {
+        for (int r = 1; r <= console::Screen::kRows; ++r) {
+            if (screen().rowText(r).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(SavePhoneBookTest, AnswersThatDoNotProtect) {
+    for (const char* answer : {"N", "no", ""}) {
+        SCOPED_TRACE(answer);
+        EXPECT_EQ(save(std::string("Book<Enter>") + answer + "<Enter> "), Destination::MainMenu);
+        EXPECT_EQ(dir().read("Book.FON"),
+                  "NOPASSWORD\r\nAcme\r\nAnn\r\nLee\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        EXPECT_EQ(row(1), "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: Book");
+        EXPECT_EQ(text(2, 1, 43), "DO YOU WANT TO PASSWORD PROTECT THIS FILE? ");
+        EXPECT_EQ(text(2, 44, 3), (std::string(answer) + "   ").substr(0, 3));
+        EXPECT_EQ(row(5), "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+        EXPECT_EQ(cell(5, 1).fg, 13);
+        EXPECT_EQ(terminal().keysLeft(), 0u);
+        EXPECT_FALSE(state().bookChanged);
+        EXPECT_EQ(state().loadedPasswordLine, "NOPASSWORD");
+        state().bookChanged = true;
+    }
+}
+
+TEST_F(SavePhoneBookTest, AnswersThatProtect) {
+    for (const char* answer : {"YES", "y", "Yes please"}) {
+        SCOPED_TRACE(answer);
+        save(std::string("Book<Enter>") + answer + "<Enter>" + std::string(kPassword) + "<Enter> ");
+        EXPECT_EQ(row(3), "INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO.");
+        EXPECT_EQ(row(7), "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+        const std::string line = firstLine("Book.FON");
+        EXPECT_TRUE(isDigestLine(line)) << line;
+        EXPECT_TRUE(passwordMatches(line, kPassword));
+        EXPECT_EQ(dir().read("Book.FON").find(kPassword), std::string::npos);
+        EXPECT_EQ(state().loadedPasswordLine, line);
+        EXPECT_FALSE(screenShows(kPassword));
+    }
+}
+
+TEST_F(SavePhoneBookTest, PasswordIsNeverInTheScreenModelWhileTyped) {
+    keys("Book<Enter>y<Enter>");
+    keys(kPassword);
+    runUntilKeysRunOut([&] { savePhoneBook(state()); });
+    EXPECT_EQ(row(4), "[");
+    EXPECT_EQ(cell(4, 2).fg, 0);
+    EXPECT_EQ(cell(4, 2).bg, 0);
+    EXPECT_FALSE(screenShows("Zebra"));
+    for (int r = 1; r <= console::Screen::kRows; ++r) {
+        EXPECT_EQ(terminal().lastPresented().rowText(r).find("Zebra"), std::string::npos);
+    }
+}
+
+TEST_F(SavePhoneBookTest, EmptyPasswordProtects) {
+    save("Book<Enter>y<Enter><Enter> ");
+    const std::string line = firstLine("Book.FON");
+    EXPECT_TRUE(isDigestLine(line));
+    EXPECT_TRUE(passwordMatches(line, ""));
+}
+
+TEST_F(SavePhoneBookTest, EachSaveDecidesAnew) {
+    save("Book<Enter>yes<Enter>pw<Enter> ");
+    ASSERT_TRUE(isDigestLine(firstLine("Book.FON")));
+    save("Book<Enter>no<Enter> ");
+    EXPECT_EQ(firstLine("Book.FON"), "NOPASSWORD");
+    EXPECT_EQ(state().loadedPasswordLine, "NOPASSWORD");
+}
+
+TEST_F(SavePhoneBookTest, EmptyNameReturnsAtOnce) {
+    EXPECT_EQ(save("<Enter>"), Destination::MainMenu);
+    EXPECT_TRUE(std::filesystem::is_empty(dir().path()));
+    EXPECT_EQ(row(1), "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION:");
+    EXPECT_EQ(row(2), "");
+    EXPECT_TRUE(state().bookChanged);
+}
+
+TEST_F(SavePhoneBookTest, NameIsUsedAsTyped) {
+    save("my Book.v2<Enter><Enter> ");
+    EXPECT_TRUE(dir().exists("my Book.v2.FON"));
+}
+
+TEST_F(SavePhoneBookTest, UnwritableFileSaysWhyAndChangesNothing) {
+    dir().write("Book.FON", "NOPASSWORD\r\n");
+    const phonebook::PhoneBook before = book();
+    EXPECT_EQ(save("nodir/Book<Enter>n<Enter> "), Destination::MainMenu);
+    EXPECT_EQ(row(5), "FILE COULD NOT BE SAVED");
+    EXPECT_EQ(row(6), "NO SUCH FILE OR DIRECTORY");
+    EXPECT_EQ(row(7), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
+    EXPECT_EQ(terminal().keysLeft(), 0u);
+    EXPECT_EQ(book().entryCount(), before.entryCount());
+    EXPECT_EQ(book().entry(1), before.entry(1));
+    EXPECT_TRUE(state().bookChanged);
+    EXPECT_EQ(dir().read("Book.FON"), "NOPASSWORD\r\n");
+}
+
+}  // namespace
+}  // namespace telidx::files
