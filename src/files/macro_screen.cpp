@@ -1,0 +1,79 @@
+// Drawing the macro screen and carrying out its one command.
+#include "files/macro_screen.h"
+
+#include <array>
+#include <string>
+
+#include "console/boxes.h"
+#include "console/cp437.h"
+#include "console/field_reader.h"
+#include "files/macro_files.h"
+#include "files/text_file.h"
+#include "phonebook/phone_book.h"
+
+namespace telidx::files {
+namespace {
+
+using console::PromptForm;
+
+constexpr std::array<std::string_view, 10> kLabels = {
+    "1) F1 = ", "2) F2 = ", "3) F3 = ", "4) F4 = ", "5) F5 = ",
+    "6) F6 = ", "7) F7 = ", "8) F8 = ", "9) F9 = ", "10) F10 = ",
+};
+
+void drawMacroScreen(console::Console& console, const MacroTable& macros) {
+    console.setColor(2, 8);
+    console.clearScreen();
+    console::FRAME1(console, 1, 24, 1, 80);
+    console.setColor(10, 8);
+    for (std::size_t k = 0; k < kLabels.size(); ++k) {
+        console.locate(static_cast<int>(k) + 3, 5);
+        console.printText(kLabels[k]);
+        console.printLine(macros[k]);
+    }
+    console.locate(14, 3);
+    console.printLine("ENTER 'S' TO SAVE MACROS OR 'L' TO LOAD THEM ALSO");
+}
+
+// The key an answer names: its leading number rounded half to even, 0 when
+// it has none or names no key.
+int keyNumberOf(std::string_view answer) {
+    const long long key = phonebook::positionOf(console::leadingNumber(answer));
+    return key >= 1 && key <= 10 ? static_cast<int>(key) : 0;
+}
+
+}  // namespace
+
+void defineMacro(shell::ProgramState& state, int key, std::string_view text) {
+    std::string& stored = state.macros.at(static_cast<std::size_t>(key) - 1);
+    stored = text.substr(0, kMacroLength);
+    state.console.setKeyMacro(key, stored);
+}
+
+shell::Destination showMacroScreen(shell::ProgramState& state) {
+    console::Console& console = state.console;
+    drawMacroScreen(console, state.macros);
+    console.locate(15, 3);
+    const std::string answer = console.inputText(
+        "ENTER KEY # TO DEFINE OR PRESS ENTER ALONE TO RETURN TO EDIT MENU: ", PromptForm::Plain);
+    if (answer.empty()) {
+        return shell::Destination::EditMenu;
+    }
+    const std::string command = console::cp437::upperAscii(answer);
+    if (command == "S") {
+        return saveMacros(state);
+    }
+    if (command == "L") {
+        return loadMacros(state);
+    }
+    const int key = keyNumberOf(answer);
+    if (key != 0) {
+        console.locate(17, 3);
+        console.printLine("ENTER NEW DEFINITION FOR THIS KEY, MAXIMUM OF 15 CHARACTERS...");
+        console.locate(18, 3);
+        defineMacro(state, key, console.inputText("", PromptForm::Plain));
+    }
+    return shell::Destination::MacroScreen;
+}
+
+}  // namespace telidx::files

@@ -1,0 +1,144 @@
+// Saving and loading the ten macro texts through their dialogues: names,
+// the listing in print zones, what a load changes, and what it leaves.
+#include "files/macro_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files/macro_screen.h"
+#include "support/scenario.h"
+
+namespace telidx::files {
+namespace {
+
+using console::PromptForm;
+using shell::Destination;
+
+std::string macroFile(std::initializer_list<std::string_view> lines) {
+    std::string bytes;
+    for (const std::string_view line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+class MacroFilesTest : public testing::ScenarioTest {
+  protected:
+    template <typename Dialogue>
+    Destination run(Dialogue dialogue, std::string_view script) {
+        keys(script);
+        const Destination next = dialogue(state());
+        EXPECT_EQ(terminal().keysLeft(), 0u);
+        return next;
+    }
+    Destination save(std::string_view script) { return run(saveMacros, script); }
+    Destination load(std::string_view script) { return run(loadMacros, script); }
+
+    void defineAll(std::string_view prefix) {
+        for (int k = 1; k <= 10; ++k)
+            defineMacro(state(), k, std::string(prefix) + std::to_string(k));
+    }
+};
+
+TEST_F(MacroFilesTest, SaveWritesTenLinesUnderTheFirstEightCharacters) {
+    defineMacro(state(), 1, "ATDT 555");
+    defineMacro(state(), 3, "a, \"quoted\" b");
+    EXPECT_EQ(save("abcdefghij<Enter> "), Destination::MacroScreen);
+    EXPECT_EQ(row(3), "PRESS ENTER ALONE TO RETURN TO MACRO MENU");
+    EXPECT_EQ(row(4), "ENTER FILE NAME TO SAVE UNDER WITHOUT EXTENSION: abcdefghij");
+    EXPECT_EQ(row(6), "FILE SAVED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
+    EXPECT_EQ(cell(6, 1).fg, 15);
+    EXPECT_EQ(dir().read("abcdefgh.MAC"),
+              "ATDT 555\r\n\r\na, \"quoted\" b\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_FALSE(dir().exists("abcdefghij.MAC"));
+}
+
+TEST_F(MacroFilesTest, EmptySaveNameWritesNothing) {
+    EXPECT_EQ(save("<Enter>"), Destination::MacroScreen);
+    EXPECT_TRUE(std::filesystem::is_empty(dir().path()));
+}
+
+TEST_F(MacroFilesTest, UnwritableSaveSaysWhy) {
+    EXPECT_EQ(save("nodir/k<Enter> "), Destination::MacroScreen);
+    EXPECT_EQ(row(6), "FILE COULD NOT BE SAVED");
+    EXPECT_EQ(row(7), "NO SUCH FILE OR DIRECTORY");
+    EXPECT_EQ(row(8), "PRESS ANY KEY TO RETURN TO MACRO MENU...");
+}
+
+TEST_F(MacroFilesTest, SavedTextsComeBackUnchanged) {
+    defineAll("t");
+    defineMacro(state(), 2, "x, \"y\" z");
+    const MacroTable saved = state().macros;
+    save("keys<Enter> ");
+    defineAll("other");
+    EXPECT_EQ(load("KEYS.MAC<Enter> "), Destination::MacroScreen);
+    EXPECT_EQ(state().macros, saved);
+    EXPECT_EQ(row(25), "FILE LOADED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
+}
+
+TEST_F(MacroFilesTest, LoadNeedsTheExtensionAndIgnoresCase) {
+    dir().write("MYKEYS.MAC", macroFile({"one"}));
+    for (const char* name : {"mykeys", "MYKEYS", "", "mykeys.mac.mac"}) {
+        SCOPED_TRACE(name);
+        load(std::string(name) + "<Enter> ");
+        EXPECT_EQ(row(25), "FILE NOT FOUND...PRESS ANY KEY TO RETURN TO MACRO MENU...");
+        EXPECT_EQ(state().macros[0], "");
+    }
+    load("mykeys.mac<Enter> ");
+    EXPECT_EQ(state().macros[0], "one");
+}
+
+TEST_F(MacroFilesTest, ShortFileChangesOnlyItsKeysAndTheyTypeAtOnce) {
+    defineAll("old");
+    dir().write("THREE.MAC", macroFile({"new1", "  new, 2  ", ""}));
+    load("three.mac<Enter> ");
+    EXPECT_EQ(state().macros[0], "new1");
+    EXPECT_EQ(state().macros[1], "new, 2");
+    EXPECT_EQ(state().macros[2], "");
+    for (int k = 4; k <= 10; ++k) EXPECT_EQ(state().macros[k - 1], "old" + std::to_string(k));
+    keys("<F1><F3><F4><Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "new1old4");
+}
+
+TEST_F(MacroFilesTest, OnlyTenLinesAreReadAndLongLinesTypeFifteen) {
+    dir().write("LONG.MAC", macroFile({"a234567890123456789", "2", "3", "4", "5", "6", "7", "8",
+                                       "9", "10", "eleven"}));
+    load("long.mac<Enter> ");
+    EXPECT_EQ(state().macros[0], "a234567890123456789");
+    EXPECT_EQ(state().macros[9], "10");
+    keys("<F1><Enter>");
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "a23456789012345");
+}
+
+TEST_F(MacroFilesTest, ListingStandsFiveToARowAndIsSearchedWhole) {
+    for (int i = 1; i <= 12; ++i) {
+        dir().write("K" + std::to_string(10 + i) + ".MAC", macroFile({"k" + std::to_string(i)}));
+    }
+    dir().write("NOTES.TXT", "x");
+    load("k22.mac<Enter> ");
+    EXPECT_EQ(text(1, 1, 14), "K11.MAC       ");
+    EXPECT_EQ(text(1, 15, 7), "K12.MAC");
+    EXPECT_EQ(text(1, 57, 7), "K15.MAC");
+    EXPECT_EQ(text(2, 1, 7), "K16.MAC");
+    EXPECT_EQ(text(3, 1, 7), "K21.MAC");
+    EXPECT_EQ(text(3, 15, 7), "K22.MAC");
+    EXPECT_EQ(row(4), "");
+    EXPECT_EQ(state().macros[0], "k12");
+}
+
+TEST_F(MacroFilesTest, NoScratchFileIsWrittenAndTheUsersOwnStays) {
+    dir().write("macload.txt", "mine\r\n");
+    dir().write("A.MAC", macroFile({"a"}));
+    load("a.mac<Enter> ");
+    load("nothere<Enter> ");
+    EXPECT_EQ(dir().read("macload.txt"), "mine\r\n");
+    std::filesystem::remove(dir() / "macload.txt");
+    load("a.mac<Enter> ");
+    EXPECT_FALSE(dir().exists("macload.txt"));
+    EXPECT_FALSE(dir().exists("MACLOAD.TXT"));
+}
+
+}  // namespace
+}  // namespace telidx::files
