@@ -1,0 +1,172 @@
+// Faults on real files: a write that the system refuses partway (a file
+// size limit), files cut short, files of bytes no program of ours writes.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "files/load_phone_book.h"
+#include "files/macro_files.h"
+#include "files/macro_screen.h"
+#include "files/save_phone_book.h"
+#include "files/text_file.h"
+#include "support/scenario.h"
+
+namespace telidx::files {
+namespace {
+
+class FileFaultsTest : public testing::ScenarioTest {
+  protected:
+    // Runs the check in a child process whose files may not grow beyond
+    // limit bytes (the write then fails with EFBIG instead of a signal);
+    // true when the child's check held.
+    static bool holdsUnderFileSizeLimit(rlim_t limit, const std::function<bool()>& check) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit small{limit, limit};
+            const bool held = ::setrlimit(RLIMIT_FSIZE, &small) == 0 && check();
+            ::_exit(held ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    bool rowIs(int r, std::string_view text) const { return row(r) == text; }
+
+    void fillBook(int entries) {
+        for (int p = 1; p <= entries; ++p) {
+            addEntry({"Company number " + std::to_string(p), "First", "Last", "Title",
+                      "Some address", "City", "ST", "12345", "555-0100", "comment"});
+        }
+    }
+
+    // The first row that starts with the text, 0 when none does.
+    int rowStarting(std::string_view text) const {
+        for (int r = 1; r <= console::Screen::kRows; ++r) {
+            if (row(r).starts_with(text)) return r;
+        }
+        return 0;
+    }
+};
+
+TEST_F(FileFaultsTest, SaveThatCannotBeWrittenLeavesTheOldFileAndTheBook) {
+    const std::string old = "NOPASSWORD\r\nOld\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    dir().write("BOOK.FON", old);
+    fillBook(40);
+    state().bookChanged = true;
+    keys("BOOK<Enter>n<Enter> ");
+    EXPECT_TRUE(holdsUnderFileSizeLimit(1024, [&] {
+        savePhoneBook(state());
+        return rowIs(5, "FILE COULD NOT BE SAVED") && rowIs(6, "THE FILE IS TOO LARGE") &&
+               rowIs(7, "PRESS ANY KEY TO RETURN TO MAIN MENU...") && book().entryCount() == 40 &&
+               book().entry(40).company == "Company number 40" && state().bookChanged;
+    }));
+    EXPECT_EQ(dir().read("BOOK.FON"), old);
+    // No temporary file is left behind either.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir().path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(FileFaultsTest, MacroSaveThatCannotBeWrittenLeavesTheOldFile) {
+    dir().write("KEYS.MAC", "old\r\n");
+    for (int k = 1; k <= 10; ++k) defineMacro(state(), k, "fifteen chars!!");
+    keys("KEYS<Enter> ");
+    EXPECT_TRUE(holdsUnderFileSizeLimit(64, [&] {
+        const bool back = saveMacros(state()) == shell::Destination::MacroScreen;
+        return back && rowIs(6, "FILE COULD NOT BE SAVED") && rowIs(7, "THE FILE IS TOO LARGE") &&
+               rowIs(8, "PRESS ANY KEY TO RETURN TO MACRO MENU...") &&
+               state().macros[9] == "fifteen chars!!";
+    }));
+    EXPECT_EQ(dir().read("KEYS.MAC"), "old\r\n");
+}
+
+TEST_F(FileFaultsTest, TruncatedFileLoadsWhatItHolds) {
+    std::string bytes = "NOPASSWORD\r\n";
+    for (const char* company : {"One", "Two"}) {
+        bytes += std::string(company) + "\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\n";
+    }
+    bytes += "Three\r\nFirst\r\nLa";
+    dir().write("CUT.FON", bytes);
+    addEntry({"Before"});
+    state().bookChanged = true;
+    keys("cut<Enter> ");
+    loadPhoneBook(state());
+    EXPECT_EQ(row(11), "FILE INCOMPLETE: 3 ENTRIES READ. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+    ASSERT_EQ(book().entryCount(), 3);
+    EXPECT_EQ(book().entry(2).comment, "i");
+    EXPECT_EQ(book().entry(3).company, "Three");
+    EXPECT_EQ(book().entry(3).lastName, "La");
+    EXPECT_EQ(book().entry(3).title, "");
+    EXPECT_EQ(book().entry(3).comment, "");
+    EXPECT_FALSE(state().bookChanged);
+}
+
+TEST_F(FileFaultsTest, RandomBytesAfterThePasswordLineLoadAsIncomplete) {
+    std::mt19937 random(20240601);
+    std::string bytes = "NOPASSWORD\r\nGood\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    for (int i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>(random() & 0xFF));
+    dir().write("NOISE.FON", bytes);
+    keys("noise<Enter> ");
+    loadPhoneBook(state());
+    EXPECT_TRUE(row(11).starts_with("FILE INCOMPLETE: ")) << row(11);
+    ASSERT_GE(book().entryCount(), 1);
+    EXPECT_LE(book().entryCount(), 2);
+    EXPECT_EQ(book().entry(1).company, "Good");
+    for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) {
+        EXPECT_TRUE(isWrittenText(book().entry(book().entryCount()).field(f))) << f;
+    }
+}
+
+TEST_F(FileFaultsTest, FilesThatCannotBeReadLeaveTheBook) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    std::mt19937 random(7);
+    std::string binary =
+        "\x7f"
+        "ELF\x02\x01\x01";
+    for (int i = 0; i < 2048; ++i) binary.push_back(static_cast<char>(random() & 0xFF));
+    const Case cases[] = {
+        {"EMPTY", "", "THE FILE IS EMPTY"},
+        {"BINARY", binary, "THE FILE IS NOT A PHONE BOOK FILE"},
+    };
+    addEntry({"Before"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir().write(std::string(c.name) + ".FON", c.bytes);
+        keys(std::string(c.name) + "<Enter> ");
+        EXPECT_EQ(loadPhoneBook(state()), shell::Destination::MainMenu);
+        const int r = rowStarting("FILE COULD NOT BE LOADED");
+        ASSERT_NE(r, 0);
+        EXPECT_EQ(row(r + 1), c.reason);
+        EXPECT_EQ(row(r + 2), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
+        EXPECT_EQ(book().entryCount(), 1);
+        EXPECT_EQ(book().entry(1).company, "Before");
+    }
+}
+
+TEST_F(FileFaultsTest, MacroFileOfForeignBytesChangesNoKey) {
+    defineMacro(state(), 1, "kept");
+    dir().write("BAD.MAC", std::string("new\r\nte\0xt\r\n", 12));
+    keys("bad.mac<Enter> ");
+    loadMacros(state());
+    EXPECT_EQ(row(24), "FILE COULD NOT BE LOADED: THE FILE IS NOT A MACRO FILE");
+    EXPECT_EQ(row(25), "PRESS ANY KEY TO RETURN TO MACRO MENU...");
+    EXPECT_EQ(state().macros[0], "kept");
+    EXPECT_EQ(state().macros[1], "");
+}
+
+}  // namespace
+}  // namespace telidx::files
