@@ -37,6 +37,8 @@ class TimedTerminal final : public console::Terminal {
         for (const console::Key& key : console::parseKeys(script)) keys_.push_back({after, key});
     }
     std::size_t keysLeft() const { return keys_.size(); }
+    // How far blocking reads have moved the clock on to a key's moment.
+    double waited() const { return waited_; }
 
     void present(const console::Screen&) override {}
     std::optional<console::Key> readKey(console::Wait wait) override {
@@ -48,6 +50,7 @@ class TimedTerminal final : public console::Terminal {
         if (due > 0) {
             if (wait == console::Wait::Poll) return std::nullopt;
             clock_.advance(due);
+            waited_ += due;
         }
         const console::Key key = keys_.front().key;
         keys_.pop_front();
@@ -63,6 +66,7 @@ class TimedTerminal final : public console::Terminal {
     };
     console::VirtualClock& clock_;
     std::deque<TimedKey> keys_;
+    double waited_ = 0;
 };
 
 class OutputScenario : public ::testing::Test {
@@ -106,6 +110,9 @@ class OutputScenario : public ::testing::Test {
     const console::Screen& screen() const { return state_->console.screen(); }
     const console::Cell& cell(int row, int column) const { return screen().cellAt(row, column); }
     std::size_t keysLeft() const { return terminal_->keysLeft(); }
+    // The time the program itself slept (its pauses), not counting the
+    // clock moved on while it waited for a key.
+    double pausedSeconds() const { return clock_->totalSlept() - terminal_->waited(); }
 
     void keys(std::string_view script) { terminal_->type(script); }
     // Keys that arrive once the program has slept this many seconds.

@@ -3,6 +3,9 @@
 #include "output/print_phone_book.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <array>
 #include <string>
@@ -258,31 +261,70 @@ TEST_F(PrintPhoneBookTest, EmptyBookPrintsNothingAndStillAsksTheClosingQuestion)
     EXPECT_EQ(printed(), "");
 }
 
+TEST_F(PrintPhoneBookTest, PortTwoPrintsOnTheSecondDeviceEveryOtherNumberOnTheFirst) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1", "lp0"}, {"2", "lp1"}, {"3", "lp0"}, {"0", "lp0"}, {"-2", "lp0"}, {"2.5", "lp0"}};
+    addThreeEntries();
+    const std::array<const char*, 7> companyOnly = {"y", "", "", "", "", "", ""};
+    console::PrinterOptions printer = stubPrinter();
+    printer.deviceDirectory = dir() / "devices";
+    std::filesystem::create_directory(printer.deviceDirectory);
+    usePrinter(printer);
+    for (const auto& [port, device] : cases) {
+        SCOPED_TRACE(port);
+        dir().write("devices/lp0", "");
+        dir().write("devices/lp1", "");
+        keys(dialogue(port, "2", companyOnly, "1") + "n<Enter>");
+        EXPECT_EQ(printPhoneBook(state()), Destination::MainMenu);
+        EXPECT_EQ(dir().read("devices/" + device), "BETA\r\n\r\n\r\n\r\n\r\n\r\n");
+        EXPECT_EQ(dir().read(device == "lp0" ? "devices/lp1" : "devices/lp0"), "");
+        EXPECT_EQ(printed(), "");  // no spooler when the device is there
+    }
+}
+
 TEST_F(PrintPhoneBookTest, UnreachablePrinterGetsAMessageAndTheProgramGoesOn) {
     dir().write("failing.sh",
                 "#!/bin/sh\ncat >/dev/null\necho 'lp: printer on fire' >&2\nexit 3\n");
-    std::filesystem::permissions(dir() / "failing.sh", std::filesystem::perms::owner_all);
-    const std::vector<std::string> spoolers = {(dir() / "no-such-spooler").string(),
-                                               (dir() / "failing.sh").string()};
+    dir().write("hanging.sh", "#!/bin/sh\nexec sleep 30\n");
+    for (const char* script : {"failing.sh", "hanging.sh"}) {
+        std::filesystem::permissions(dir() / script, std::filesystem::perms::owner_all);
+    }
+    std::filesystem::create_directory(dir() / "notready");
+    // A parallel port nobody listens on: nothing reads the FIFO.
+    ASSERT_EQ(::mkfifo((dir() / "notready" / "lp1").c_str(), 0600), 0);
+
+    struct Case {
+        std::string name;
+        console::PrinterOptions printer;
+    };
+    std::vector<Case> cases = {{"no spooler", stubPrinter()},
+                               {"failing spooler", stubPrinter()},
+                               {"hanging spooler", stubPrinter()},
+                               {"device not ready", stubPrinter()}};
+    cases[0].printer.spooler = (dir() / "no-such-spooler").string();
+    cases[1].printer.spooler = (dir() / "failing.sh").string();
+    cases[2].printer.spooler = (dir() / "hanging.sh").string();
+    cases[2].printer.timeout = std::chrono::milliseconds(200);
+    cases[3].printer.deviceDirectory = dir() / "notready";
+
     addThreeEntries();
     const phonebook::PhoneBook before = book();
-    for (const std::string& spooler : spoolers) {
-        SCOPED_TRACE(spooler);
-        console::PrinterOptions printer = stubPrinter();
-        printer.spooler = spooler;
-        usePrinter(printer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        usePrinter(c.printer);
         keys(dialogue("2", "", kAllYes, "1"));
         runUntilKeysRunOut([&] { printPhoneBook(state()); });
         const std::string message = inside(22) + " " + inside(23);
-        EXPECT_EQ(message.rfind("PRINTER ERROR: ", 0), 0u) << message;
-        EXPECT_NE(message.find("LPT2"), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("PRINTER ERROR: LPT2", 0), 0u) << message;
         EXPECT_EQ(inside(20), "DO YOU WANT PRINT ANOTHER LIST?");
+        EXPECT_EQ(text(22, 80, 1), text(12, 80, 1));  // the frame is kept
 
-        usePrinter(printer);
+        usePrinter(c.printer);
         keys(dialogue("2", "", kAllYes, "1") + "n<Enter>");
         EXPECT_EQ(printPhoneBook(state()), Destination::MainMenu);
         EXPECT_EQ(keysLeft(), 0u);
     }
+    EXPECT_EQ(printed(), "");
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(book().entry(p), before.entry(p));
     EXPECT_EQ(book().entryCount(), 3);
 }

@@ -56,16 +56,14 @@ class SearchBookTest : public testing::OutputScenario {
     static constexpr std::string_view kMenuPrompt =
         "WHICH FIELD DO YOU WANT TO SEARCH OR 0 TO RETURN TO MAIN MENU? ";
 
-    // The seven screen lines of a listed entry with a company and a name.
+    // The seven screen lines of a listed entry with a company and a name, as
+    // row() gives them (trailing blanks removed).
     static std::vector<std::string> block(int label, const std::string& company,
                                           const std::string& first, const std::string& last) {
-        return {" " + std::to_string(label) + " ) " + company,
-                "     " + first + " " + last,
-                "",
-                "     ,",
-                "",
-                "",
-                "     --------------------"};
+        std::string labelLine = " " + std::to_string(label) + " ) " + company;
+        labelLine.erase(labelLine.find_last_not_of(' ') + 1);
+        return {labelLine, "     " + first + " " + last, "", "     ,", "",
+                "",        "     --------------------"};
     }
 
     static std::vector<std::string> join(std::vector<std::vector<std::string>> parts) {
@@ -109,7 +107,7 @@ TEST_F(SearchBookTest, ZeroOrEnterAloneReturnsToTheMainMenu) {
         keys(answer + "<Enter>");
         EXPECT_EQ(searchBook(state()), Destination::MainMenu);
         EXPECT_EQ(keysLeft(), 0u);
-        EXPECT_EQ(clock().totalSlept(), 0);
+        EXPECT_EQ(pausedSeconds(), 0);
     }
 }
 
@@ -117,7 +115,8 @@ TEST_F(SearchBookTest, ListsMatchesLabelledWithTheirPositions) {
     addEntry({"ACME", "JOHN", "Smith"});
     addEntry({"BETA", "MARY", "JONES"});
     addEntry({"GAMMA", "ANN", "SMITHERS"});
-    keys("3<Enter>smi<Enter>x");
+    keys("3<Enter>smi<Enter>");
+    keysAfter(5, "x");  // once the listing is over
     EXPECT_EQ(searchBook(state()), Destination::MainMenu);
     EXPECT_EQ(keysLeft(), 0u);
 
@@ -130,22 +129,24 @@ TEST_F(SearchBookTest, ListsMatchesLabelledWithTheirPositions) {
     EXPECT_EQ(row(first - 1), "TO STOP SCROLLING HIT SPACE BAR...");
     EXPECT_EQ(row(first - 3), "INPUT TEXT YOU WANT TO SEARCH FOR: smi");
     // One pause of 0.7 s after each of the two matches, none for the other.
-    EXPECT_GT(clock().totalSlept(), 1.4);
-    EXPECT_LT(clock().totalSlept(), 2.1);
+    EXPECT_GT(pausedSeconds(), 1.4);
+    EXPECT_LT(pausedSeconds(), 2.1);
 }
 
 TEST_F(SearchBookTest, EmptyTextListsEveryEntryAndEmptyFieldsMatchOnlyIt) {
     addEntry({"", "JOHN", "SMITH"});
     addEntry({"BETA", "MARY", "JONES"});
 
-    keys("1<Enter><Enter>x");
+    keys("1<Enter><Enter>");
+    keysAfter(5, "x");
     searchBook(state());
     EXPECT_EQ(rows(9, 25),
               join({block(1, "", "JOHN", "SMITH"),
                     block(2, "BETA", "MARY", "JONES"),
                     {"", "THAT'S ALL THERE IS. PRESS ANY KEY TO RETURN TO MAIN MENU...", ""}}));
 
-    keys("1<Enter>e<Enter>x");
+    keys("1<Enter>e<Enter>");
+    keysAfter(10, "x");
     searchBook(state());
     EXPECT_EQ(rows(16, 25),
               join({block(2, "BETA", "MARY", "JONES"),
@@ -164,7 +165,7 @@ TEST_F(SearchBookTest, NoMatchListsNothingBetweenTheHeadingAndTheEnd) {
     EXPECT_EQ(row(19), "TO STOP SCROLLING HIT SPACE BAR...");
     EXPECT_EQ(row(20), "");
     EXPECT_EQ(row(21), "THAT'S ALL THERE IS. PRESS ANY KEY TO RETURN TO MAIN MENU...");
-    EXPECT_EQ(clock().totalSlept(), 0);
+    EXPECT_EQ(pausedSeconds(), 0);
 }
 
 TEST_F(SearchBookTest, SpaceDuringThePauseAfterOneMatchHoldsAtTheNext) {
@@ -183,6 +184,17 @@ TEST_F(SearchBookTest, SpaceDuringThePauseAfterOneMatchHoldsAtTheNext) {
     EXPECT_EQ(screen().cursorColumn(), 26);
 }
 
+TEST_F(SearchBookTest, OtherKeysTypedAheadAreDroppedOnePerMatch) {
+    addEntry({"ACME", "A", "ONE"});
+    addEntry({"BETA", "B", "TWO"});
+    addEntry({"GAMMA", "C", "THREE"});
+    keys("1<Enter><Enter>x<Space>");
+    runUntilKeysRunOut([&] { searchBook(state()); });
+    EXPECT_EQ(rows(11, 25), join({block(1, "ACME", "A", "ONE"),
+                                  block(2, "BETA", "B", "TWO"),
+                                  {"PRESS ENTER TO CONTINUE:"}}));
+}
+
 TEST_F(SearchBookTest, PauseFollowsTheHeldEntryAndLaterKeysReachTheFinalWait) {
     addEntry({"ACME", "A", "ONE"});
     addEntry({"BETA", "B", "TWO"});
@@ -192,8 +204,8 @@ TEST_F(SearchBookTest, PauseFollowsTheHeldEntryAndLaterKeysReachTheFinalWait) {
     keysAfter(1.0, "x");
     EXPECT_EQ(searchBook(state()), Destination::MainMenu);
     EXPECT_EQ(keysLeft(), 0u);
-    EXPECT_GT(clock().totalSlept(), 1.4);
-    EXPECT_LT(clock().totalSlept(), 2.1);
+    EXPECT_GT(pausedSeconds(), 1.4);
+    EXPECT_LT(pausedSeconds(), 2.1);
 }
 
 }  // namespace
