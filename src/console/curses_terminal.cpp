@@ -182,6 +182,7 @@ struct CursesTerminal::State {
     std::optional<Screen> model_;  // the last screen given to present()
     std::optional<Screen> shown_;  // what the terminal shows; empty: unknown
     bool tooSmall_ = false;
+    bool noticeShown_ = false;
     bool cursorOn_ = false;
     bool finished_ = false;
 };
@@ -237,7 +238,7 @@ void CursesTerminal::State::present(const Screen& screen) {
     if (signals_.takeResize()) {
         onResize();
     } else if (tooSmall_) {
-        // The notice stays until the terminal is large enough.
+        if (!noticeShown_) showSizeNotice();
     } else {
         drawModel();
     }
@@ -302,6 +303,7 @@ void CursesTerminal::State::onResize() {
 
 void CursesTerminal::State::redraw() {
     shown_.reset();
+    noticeShown_ = false;
     werase(stdscr);
     clearok(curscr, TRUE);
     if (tooSmall_) {
@@ -365,6 +367,7 @@ void CursesTerminal::State::showSizeNotice() {
         if (line.empty() || row >= LINES) continue;
         mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
     }
+    noticeShown_ = true;
     wnoutrefresh(stdscr);
     doupdate();
 }

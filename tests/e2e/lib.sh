@@ -20,6 +20,13 @@
 # own remain-on-exit scrolls the pane by one row when the program ends.)
 
 E2E_SESSION=main
+
+# Rows are cut into columns by character, so the test shell needs a UTF-8
+# locale whatever the caller's.
+case "${LC_ALL:-${LC_CTYPE:-${LANG:-}}}" in
+*[Uu][Tt][Ff]-8* | *[Uu][Tt][Ff]8*) ;;
+*) export LC_ALL=C.UTF-8 ;;
+esac
 E2E_TEST_NAME=$(basename "${0:-e2e}" .sh)
 
 # Every tmux command goes to the private server, in UTF-8 whatever the
@@ -69,7 +76,6 @@ e2e_start() {
         _e2e_tmux kill-session -t "$E2E_SESSION"
     fi
     local lang=${LC_ALL:-${LC_CTYPE:-${LANG:-}}}
-    [[ "$lang" == *[Uu][Tt][Ff]-8* || "$lang" == *[Uu][Tt][Ff]8* ]] || lang=C.UTF-8
     rm -f "$E2E_PRIVATE/exit-status"
     _e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "$WORK" \
         env TERM=tmux-256color LC_ALL="$lang" sh -c \
@@ -101,6 +107,80 @@ e2e_screen_colours() {
 # them.
 e2e_row() {
     e2e_screen | sed -n "${1}p"
+}
+
+# e2e_text_at ROW COL LENGTH: LENGTH characters of the screen from (ROW, COL),
+# both 1-based.
+e2e_text_at() {
+    local line
+    line=$(e2e_row "$1")
+    line=$(printf '%-80s' "$line")
+    printf '%s' "${line:$(($2 - 1)):$3}"
+}
+
+# e2e_colour_at ROW COL: the colours of the cell at (ROW, COL) as DOS colour
+# numbers, "FG BG", with " blink" added for a blinking cell; "d" stands for
+# the terminal's default colour. Read from the escape capture, whose colour
+# state runs on from row to row.
+e2e_colour_at() {
+    local want_row=$1 want_col=$2
+    local fg=d bg=d bold=0 blink=0 row=0 line
+    # ANSI colour order to DOS order and back: the mapping is its own inverse.
+    local -a dos=(0 4 2 6 1 5 3 7)
+    while IFS= read -r line; do
+        row=$((row + 1))
+        local col=0 i=0 n=${#line}
+        while ((i < n)); do
+            local c=${line:i:1}
+            if [[ "$c" == $'\e' && "${line:i+1:1}" == "[" ]]; then
+                local rest=${line:i+2} params=
+                params=${rest%%m*}
+                i=$((i + 2 + ${#params} + 1))
+                local -a codes
+                IFS=';' read -r -a codes <<<"${params:-0}"
+                local k=0
+                while ((k < ${#codes[@]})); do
+                    local code=${codes[k]:-0}
+                    case "$code" in
+                    0) fg=d bg=d bold=0 blink=0 ;;
+                    1) bold=1 ;;
+                    22) bold=0 ;;
+                    5) blink=1 ;;
+                    25) blink=0 ;;
+                    3[0-7]) fg=${dos[code - 30]} ;;
+                    9[0-7]) fg=$((${dos[code - 90]} + 8)) ;;
+                    39) fg=d ;;
+                    4[0-7]) bg=${dos[code - 40]} ;;
+                    10[0-7]) bg=${dos[code - 100]} ;;
+                    49) bg=d ;;
+                    38 | 48)
+                        local value=${codes[k + 2]:-0}
+                        ((value < 16)) && value=$(((value & 8) + ${dos[value & 7]}))
+                        [[ "$code" == 38 ]] && fg=$value || bg=$value
+                        k=$((k + 2))
+                        ;;
+                    esac
+                    k=$((k + 1))
+                done
+                continue
+            fi
+            col=$((col + 1))
+            if ((row == want_row && col == want_col)); then
+                local shown=$fg suffix=
+                [[ "$fg" != d && $bold == 1 && $fg -lt 8 ]] && shown=$((fg + 8))
+                ((blink)) && suffix=" blink"
+                printf '%s %s%s\n' "$shown" "$bg" "$suffix"
+                return 0
+            fi
+            i=$((i + 1))
+        done
+        if ((row == want_row)); then
+            # Past the row's last character: blanks in the colours in effect.
+            printf '%s %s\n' "$fg" "$bg"
+            return 0
+        fi
+    done < <(e2e_screen_colours)
+    e2e_fail "no cell at row $want_row, column $want_col"
 }
 
 # e2e_wait_for TEXT [SECONDS]: waits until TEXT shows on the screen; on
@@ -136,6 +216,13 @@ e2e_exited() {
 # The exit status of the pane's program once it has ended.
 e2e_exit_status() {
     cat "$E2E_PRIVATE/exit-status"
+}
+
+# The process id of the program running in the pane.
+e2e_program_pid() {
+    local shell_pid
+    shell_pid=$(_e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')
+    pgrep -P "$shell_pid" | head -n 1
 }
 
 # The cursor's row (1-based) in the pane.
