@@ -32,11 +32,20 @@ constexpr std::size_t kBaseWidth = 8;
 constexpr std::size_t kExtensionWidth = 3;
 
 struct ListedFile {
-    std::string sortKey;  // the listing name, then the name on disk
-    ListingName name;
-    std::string bareName;
+    std::string listingText;  // what the full form shows first, and the sort key
+    std::string bareName;     // the name in capitals
+    std::string diskName;     // orders names that differ only in case
     std::uint64_t size = 0;
     std::time_t modified = 0;
+};
+
+// A pattern in capitals, taken apart once for a whole listing.
+struct Pattern {
+    explicit Pattern(std::string_view text) : text(cp437::upperAscii(text)) {
+        matchesAll = this->text == "*" || this->text == "*.*";
+    }
+    std::string text;
+    bool matchesAll = false;
 };
 
 struct SplitName {
@@ -61,10 +70,6 @@ std::optional<SplitName> splitEightDotThree(std::string_view name) {
         return std::nullopt;
     }
     return split;
-}
-
-std::string bareNameOf(std::string_view fileName) {
-    return cp437::upperAscii(fileName);
 }
 
 bool globMatches(std::string_view name, std::string_view pattern) {
@@ -104,12 +109,29 @@ std::optional<struct stat> regularFileStatus(int folder, const dirent& entry, bo
     return status;
 }
 
-std::vector<ListedFile> matchingFiles(const fs::path& directory, std::string_view pattern,
+// Names on disk are UTF-8; most are plain ASCII and need no conversion.
+std::string codePageName(std::string_view diskName) {
+    const bool ascii = std::all_of(diskName.begin(), diskName.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? std::string(diskName) : cp437::fromUtf8(diskName);
+}
+
+bool matchesUpper(std::string_view upperName, const Pattern& pattern) {
+    if (pattern.matchesAll || globMatches(upperName, pattern.text)) return true;
+    // "NAME.*" also names the file without an extension, as it did on DOS.
+    const std::string_view wanted = pattern.text;
+    return wanted.size() > 2 && wanted.ends_with(".*") &&
+           upperName.find('.') == std::string_view::npos &&
+           globMatches(upperName, wanted.substr(0, wanted.size() - 2));
+}
+
+std::vector<ListedFile> matchingFiles(const fs::path& directory, std::string_view patternText,
                                       ListingForm form) {
     const auto folder = posix::openDirectory(directory.empty() ? "." : directory.c_str());
     if (!folder) throw DeviceError(describeErrno(errno));
     const int folderFd = ::dirfd(folder.get());
     const bool needStatus = form == ListingForm::Full;
+    const Pattern pattern(patternText);
 
     std::vector<ListedFile> files;
     for (;;) {
@@ -120,21 +142,23 @@ std::vector<ListedFile> matchingFiles(const fs::path& directory, std::string_vie
             break;
         }
         if (entry->d_name[0] == '.') continue;
-        const std::string name = cp437::fromUtf8(entry->d_name);
-        if (!matchesPattern(name, pattern)) continue;
+        std::string upperName = cp437::upperAscii(codePageName(entry->d_name));
+        if (!matchesUpper(upperName, pattern)) continue;
         const auto status = regularFileStatus(folderFd, *entry, needStatus);
         if (!status) continue;
 
         ListedFile file;
-        file.name = listingNameOf(name);
-        file.bareName = bareNameOf(name);
-        file.sortKey = file.name.text + '\0' + entry->d_name;
+        file.listingText = listingNameOf(upperName).text;
+        file.bareName = std::move(upperName);
+        file.diskName = entry->d_name;
         file.size = static_cast<std::uint64_t>(status->st_size);
         file.modified = status->st_mtime;
         files.push_back(std::move(file));
     }
-    std::sort(files.begin(), files.end(),
-              [](const ListedFile& a, const ListedFile& b) { return a.sortKey < b.sortKey; });
+    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+        if (const int order = a.listingText.compare(b.listingText); order != 0) return order < 0;
+        return a.diskName < b.diskName;
+    });
     return files;
 }
 
@@ -177,7 +201,7 @@ std::string fileLine(const ListedFile& file) {
                   local.tm_year % 100, hour, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
     char size[32];
     std::snprintf(size, sizeof size, "%10llu", static_cast<unsigned long long>(file.size));
-    return file.name.text + size + when;
+    return file.listingText + size + when;
 }
 
 std::string fullListing(const fs::path& directory, const std::vector<ListedFile>& files) {
@@ -224,15 +248,7 @@ ListingName listingNameOf(std::string_view fileName) {
 }
 
 bool matchesPattern(std::string_view fileName, std::string_view pattern) {
-    const std::string name = cp437::upperAscii(fileName);
-    const std::string wanted = cp437::upperAscii(pattern);
-    if (wanted == "*" || wanted == "*.*") return true;
-    if (globMatches(name, wanted)) return true;
-    // "NAME.*" also names the file without an extension, as it did on DOS.
-    const std::string_view anyExtension = ".*";
-    return wanted.size() > anyExtension.size() && wanted.ends_with(anyExtension) &&
-           name.find('.') == std::string::npos &&
-           globMatches(name, std::string_view(wanted).substr(0, wanted.size() - 2));
+    return matchesUpper(cp437::upperAscii(fileName), Pattern(pattern));
 }
 
 std::string listDirectory(const fs::path& directory, std::string_view pattern, ListingForm form) {
