@@ -37,7 +37,7 @@ start_and_load() {
     e2e_keys Space
     e2e_wait_for "[ ] LOAD A SAVED PHONE BOOK"
     e2e_keys Down Down Down Down Down Enter
-    e2e_wait_for "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: "
+    e2e_wait_for "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD:"
     e2e_type "BOOK"
     e2e_keys Enter
     e2e_wait_for "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
@@ -48,21 +48,21 @@ start_and_load() {
 # Print: LPT1, all entries, all seven lines, two copies.
 print_everything_twice() {
     e2e_keys Down Down Down Enter
-    e2e_wait_for "WHICH ONE DO YOU USE? "
+    e2e_wait_for "WHICH ONE DO YOU USE?"
     e2e_type "1"
     e2e_keys Enter
-    e2e_wait_for "INPUT NUMBER OF ENTRY YOU WANT TO PRINT OR ENTER FOR ALL: "
+    e2e_wait_for "INPUT NUMBER OF ENTRY YOU WANT TO PRINT OR ENTER FOR ALL:"
     e2e_keys Enter
     local j
     for j in 1 2 3 4 5 6 7; do
-        e2e_wait_for "DO YOU WANT TO PRINT LINE $j ? "
+        e2e_wait_for "DO YOU WANT TO PRINT LINE $j ?"
         e2e_type "y"
         e2e_keys Enter
     done
-    e2e_wait_for "SET NUMBER OF COPIES: "
+    e2e_wait_for "SET NUMBER OF COPIES:"
     e2e_type "2"
     e2e_keys Enter
-    e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST? " 30
+    e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST?" 30
 }
 
 back_to_main_menu_and_quit() {
@@ -71,7 +71,7 @@ back_to_main_menu_and_quit() {
     e2e_wait_for "MAIN MENU"
     e2e_wait_for "[ ] QUIT PROGRAM"
     e2e_keys Down Down Down Down Down Down Down Down Enter
-    e2e_wait_for "DO YOU REALLY WANT TO QUIT? "
+    e2e_wait_for "DO YOU REALLY WANT TO QUIT?"
     e2e_type "y"
     e2e_keys Enter
     e2e_wait_exit
@@ -106,7 +106,7 @@ start_and_load "$EMPTY_BIN"
 print_everything_twice
 [[ "$(od -An -tx1 <"$E2E_PRIVATE/printed")" == "$printed_before" ]] ||
     e2e_fail "something was printed without a spooler"
-e2e_expect "PRINTER ERROR: "
+e2e_expect "PRINTER ERROR:"
 e2e_expect "LPT1"
 back_to_main_menu_and_quit
 
