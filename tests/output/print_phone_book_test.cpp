@@ -189,7 +189,7 @@ TEST_F(PrintPhoneBookTest, LineQuestionsShareRowEighteenOneAtATime) {
 
 TEST_F(PrintPhoneBookTest, CopiesPrintTheWholeListOncePerCopyInOneJob) {
     const std::vector<std::pair<std::string, int>> cases = {
-        {"1", 1}, {"2", 2}, {"2.5", 2}, {"0", 0}, {"-2", 0}};
+        {"1", 1}, {"2", 2}, {"2.5", 2}, {"0", 0}, {"-2", 0}, {"1e30", kMaxCopies}};
     addThreeEntries();
     for (const auto& [copies, times] : cases) {
         SCOPED_TRACE(copies);
