@@ -91,6 +91,9 @@ Replacement startReplacement(const fs::path& directory, std::string_view name) {
     const bool replacesFile = ::stat(replacement.target.c_str(), &old) == 0;
     if (replacesFile && S_ISDIR(old.st_mode)) throwErrno(EISDIR);
     if (replacesFile && !S_ISREG(old.st_mode)) throw DeviceError(kNotAFile);
+    // A rename could replace a write-protected file; it is refused as an
+    // ordinary write to it would be.
+    if (replacesFile && ::access(replacement.target.c_str(), W_OK) != 0) throwErrno(errno);
     // Found now rather than at the rename, after everything was written.
     if (replacement.target.filename().string().size() > kLongestName) throwErrno(ENAMETOOLONG);
 

@@ -159,6 +159,33 @@ TEST(OutputFile, ImpossibleTargetsAreRefusedWithAPlainReason) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"SUB.FON"});
 }
 
+// Run as an ordinary user (root may write anything): a read-only file is
+// not replaced even though its directory lets anyone rename over it.
+TEST(OutputFile, WriteProtectedFileIsNotReplaced) {
+    const TempDir dir;
+    dir.write("LOCKED.FON", "kept\r\n");
+    ASSERT_EQ(::chmod((dir / "LOCKED.FON").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(4);
+        try {
+            writeFileAtomically(dir.path(), "locked.fon", "replaced\r\n");
+            ::_exit(2);
+        } catch (const DeviceError& error) {
+            ::_exit(std::string(error.reason()) == "PERMISSION DENIED" ? 0 : 3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read("LOCKED.FON"), "kept\r\n");
+}
+
 // In a child with a 4 KB file-size limit: the write that passes it must
 // report "THE FILE IS TOO LARGE" (SIGXFSZ must not end the process), and the
 // old file stays whole. The child's exit status tells which step failed.

@@ -126,6 +126,7 @@ class SleepingChild {
         }
     }
     ~SleepingChild() {
+        if (pid_ <= 0) return;
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
@@ -200,6 +201,7 @@ TEST_F(SerialPortTest, ASecondOpeningIsRefused) {
 
 TEST_F(SerialPortTest, LockOfALiveProcessRefusesAndIsKept) {
     const SleepingChild holder;
+    ASSERT_GT(holder.pid(), 0);
     const std::string name = lockNameFor(modem.slavePath());
     locks.write(name, lockText(holder.pid()));
     EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.spec(), locks.path()); }),
