@@ -15,10 +15,12 @@ constexpr int kChannel = 1;
 constexpr std::string_view kConfigurationKey = "PHONE    CFG";
 constexpr std::string_view kConfigurationFile = "PHONE.CFG";
 
-// Every item of the full listing is compared as it is read, so a directory
-// of any size, or names holding commas, cannot hide the configuration file.
+// Every item of the full listing is compared as it is read, so a listing of
+// any length cannot hide the configuration file. Only names matching
+// PHONE.CFG are listed: the scan looks for no other, and a directory of many
+// files then costs no more than an empty one.
 bool listingHoldsConfiguration(console::Console& console) {
-    console.openListing(kChannel, "*.*", console::ListingForm::Full);
+    console.openListing(kChannel, kConfigurationFile, console::ListingForm::Full);
     bool found = false;
     while (!console.atEnd(kChannel)) {
         const std::string item = console.readField(kChannel);

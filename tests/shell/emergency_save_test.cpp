@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "files/password.h"
+#include "shell/dispatcher.h"
 #include "support/scenario.h"
 
 namespace telidx::shell {
