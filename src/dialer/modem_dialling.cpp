@@ -4,7 +4,9 @@
 // failure of the port becomes a message before the listing comes back.
 #include "dialer/modem_dialling.h"
 
+#include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "console/boxes.h"

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "console/serial_port.h"
 #include "dialer/dialer_listing.h"
