@@ -36,8 +36,15 @@ std::vector<std::string> showListing(console::Console& console) {
 
 // A listing line starts with the 12 characters of its file's listing name.
 constexpr std::size_t kListingNameLength = 12;
+constexpr std::size_t kBaseNameLength = 8;
 
-bool isListed(const std::vector<std::string>& listing, const std::string& key) {
+// Only a name that fits the listing's eight columns can be found: a longer
+// one could otherwise match the start of a long name the listing shows whole.
+bool isListed(const std::vector<std::string>& listing, std::string_view name) {
+    if (name.size() > kBaseNameLength) {
+        return false;
+    }
+    const std::string key = listingKey(name);
     return std::ranges::any_of(listing, [&key](const std::string& value) {
         return std::string_view(value).substr(0, kListingNameLength) == key;
     });
@@ -65,31 +72,16 @@ void showCannotLoad(console::Console& console, std::string_view reason) {
                 {"FILE COULD NOT BE LOADED", reason, "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
 }
 
-// Opens the file and reads its password line; nullopt (after saying why)
+// Opens the file and reads its password line. Throws console::DeviceError
 // when it cannot be read or is no phone book file.
-std::optional<std::string> openAndReadPasswordLine(console::Console& console,
-                                                   const std::string& fileName) {
-    std::string_view problem;
-    std::string line;
-    try {
-        console.openForInput(kFileChannel, fileName);
-        if (console.atEnd(kFileChannel)) {
-            problem = "THE FILE IS EMPTY";
-        } else {
-            line = console.readLine(kFileChannel);
-            if (!isWrittenText(line)) {
-                problem = "THE FILE IS NOT A PHONE BOOK FILE";
-            }
-        }
-    } catch (const console::DeviceError& error) {
-        closeQuietly(console);
-        showCannotLoad(console, error.reason());
-        return std::nullopt;
+std::string readPasswordLine(console::Console& console, const std::string& fileName) {
+    console.openForInput(kFileChannel, fileName);
+    if (console.atEnd(kFileChannel)) {
+        throw console::DeviceError("THE FILE IS EMPTY");
     }
-    if (!problem.empty()) {
-        closeQuietly(console);
-        showCannotLoad(console, problem);
-        return std::nullopt;
+    std::string line = console.readLine(kFileChannel);
+    if (!isWrittenText(line)) {
+        throw console::DeviceError("THE FILE IS NOT A PHONE BOOK FILE");
     }
     return line;
 }
@@ -157,17 +149,21 @@ shell::Destination loadPhoneBook(shell::ProgramState& state) {
     if (name.empty()) {
         return shell::Destination::MainMenu;
     }
-    if (!isListed(listing, listingKey(name))) {
+    if (!isListed(listing, name)) {
         acknowledge(console, {"FILE NOT FOUND", "PRESS ANY KEY TO RETURN TO MAIN MENU"});
         return shell::Destination::MainMenu;
     }
 
-    const std::optional<std::string> passwordLine = openAndReadPasswordLine(console, name + ".FON");
-    if (!passwordLine) {
+    std::string passwordLine;
+    try {
+        passwordLine = readPasswordLine(console, name + ".FON");
+    } catch (const console::DeviceError& error) {
+        closeQuietly(console);
+        showCannotLoad(console, error.reason());
         return shell::Destination::MainMenu;
     }
     const std::optional<std::string> keptLine =
-        *passwordLine == kNoPassword ? passwordLine : checkPassword(console, *passwordLine);
+        passwordLine == kNoPassword ? passwordLine : checkPassword(console, passwordLine);
     if (!keptLine) {
         return shell::Destination::MainMenu;
     }

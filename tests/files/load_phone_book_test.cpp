@@ -120,6 +120,9 @@ TEST_F(LoadPhoneBookTest, LongListingIsSearchedToTheEnd) {
 TEST_F(LoadPhoneBookTest, NamesThatAreNotFound) {
     dir().write("MYBOOK.FON", bookFile("NOPASSWORD", {"Acme"}));
     dir().write("MYBOOKXYZ.FON", bookFile("NOPASSWORD", {"Acme"}));
+    // Listed whole as "MYBOOKXYZFON.FON": its first 12 characters are the
+    // key of the name mybookxyz.
+    dir().write("MYBOOKXYZFON.FON", bookFile("NOPASSWORD", {"Acme"}));
     for (const char* name : {"other", "mybook.fon", "mybookxyz", "mybo"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(load(std::string(name) + "<Enter> "), Destination::MainMenu);
