@@ -208,6 +208,9 @@ CursesTerminal::State::State() {
     curs_set(0);
     if (has_colors()) {
         start_color();
+        // Pair 0 stays the terminal's own colours: ncurses returns to it
+        // after every update, and a plain attribute reset then suffices.
+        use_default_colors();
         colourCount_ = COLORS;
     }
     rawInput_ = rawInputMode(savedInput_);
