@@ -14,9 +14,9 @@
 # The programs' paths come from TELIDX_BIN and TELCONF_BIN (CTest sets them).
 # tmux is a dependency of the project: a missing tmux fails the test.
 #
-# The program runs under a small shell that, once it ends, records its exit
-# status and prints a prompt "e2e$ " where the cursor was left, as a command
-# shell would; the pane stays open so the last screen can be read. (tmux's
+# The program runs under a small shell that notes the terminal's modes
+# before and after it and, once it ends, records its exit status and prints
+# a prompt "e2e$ " where the cursor was left, as a command shell would; the pane stays open so the last screen can be read. (tmux's
 # own remain-on-exit scrolls the pane by one row when the program ends.)
 
 E2E_SESSION=main
@@ -76,11 +76,13 @@ e2e_start() {
         _e2e_tmux kill-session -t "$E2E_SESSION"
     fi
     local lang=${LC_ALL:-${LC_CTYPE:-${LANG:-}}}
-    rm -f "$E2E_PRIVATE/exit-status"
+    rm -f "$E2E_PRIVATE/exit-status" "$E2E_PRIVATE/tty-before" "$E2E_PRIVATE/tty-after"
     _e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "$WORK" \
         env TERM=tmux-256color LC_ALL="$lang" sh -c \
-        '"$@"; echo $? >"$0.tmp"; mv "$0.tmp" "$0"; printf "e2e$ "; exec sleep 86400' \
-        "$E2E_PRIVATE/exit-status" "$@"
+        'stty -g >"$0/tty-before"; "$@"; status=$?; stty -g >"$0/tty-after";
+         echo $status >"$0/exit-status.tmp"; mv "$0/exit-status.tmp" "$0/exit-status";
+         printf "e2e$ "; exec sleep 86400' \
+        "$E2E_PRIVATE" "$@"
 }
 
 # e2e_keys KEY...: tmux key names (Enter Down F1 Space Escape BSpace y ...).
@@ -223,6 +225,13 @@ e2e_program_pid() {
     local shell_pid
     shell_pid=$(_e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')
     pgrep -P "$shell_pid" | head -n 1
+}
+
+# True when the program, now ended, left the terminal's modes (echo, line
+# editing, signals from keys) as it found them.
+e2e_tty_restored() {
+    [[ -s "$E2E_PRIVATE/tty-before" && -s "$E2E_PRIVATE/tty-after" ]] &&
+        cmp -s "$E2E_PRIVATE/tty-before" "$E2E_PRIVATE/tty-after"
 }
 
 # The cursor's row (1-based) in the pane.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # TELIDX in a real terminal: the setup message without PHONE.CFG; the title
 # screen, the main menu and its marker, colours and quitting with PHONE.CFG;
-# a terminal too small, then resized; a termination signal in the menu.
+# a terminal too small, then resized; a termination signal in the menu; a
+# crash.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -136,6 +137,7 @@ e2e_keys Enter
 e2e_wait_exit
 [[ "$(e2e_exit_status)" == 0 ]] || e2e_fail "status $(e2e_exit_status) after quitting"
 [[ "$(e2e_row 1)" == 'e2e$' ]] || e2e_fail "the screen was not left cleared after quitting"
+e2e_tty_restored || e2e_fail "the terminal modes were not restored after quitting"
 [[ ! -e "$WORK/TEST.DIR" ]] || e2e_fail "TEST.DIR was left in the directory"
 
 # --- An 80 x 24 terminal: the size notice until it is 80 x 25 ---------------
@@ -153,5 +155,17 @@ kill -TERM "$(e2e_program_pid)"
 e2e_wait_exit
 [[ "$(e2e_exit_status)" == $((128 + 15)) ]] || e2e_fail "status $(e2e_exit_status) after SIGTERM"
 e2e_wait_for 'e2e$'
+e2e_tty_restored || e2e_fail "the terminal modes were not restored after SIGTERM"
+
+# --- A crash: the terminal is put back before the process dies -------------
+ulimit -c 0
+e2e_start 80 25 "$TELIDX_BIN"
+e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
+kill -SEGV "$(e2e_program_pid)"
+e2e_wait_exit
+[[ "$(e2e_exit_status)" == $((128 + 11)) ]] || e2e_fail "status $(e2e_exit_status) after SIGSEGV"
+e2e_wait_for 'e2e$'
+e2e_tty_restored || e2e_fail "the terminal modes were not restored after a crash"
+! e2e_screen | grep -qF "PRESS ANY KEY" || e2e_fail "the crash left the program's screen up"
 
 e2e_pass

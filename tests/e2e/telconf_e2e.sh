@@ -42,6 +42,7 @@ $expected"
 [[ "$(e2e_row 2)" == "THE PHONE BOOK PROGRAM WILL NOW RUN PROPERLY" ]] || e2e_fail "row 2 after exit"
 [[ "$(e2e_row 3)" == "TO START TELIDX TYPE 'TELIDX' AT THE DOS PROMPT" ]] || e2e_fail "row 3 after exit"
 [[ "$(e2e_row 4)" == 'e2e$' ]] || e2e_fail "the prompt is not on row 4"
+e2e_tty_restored || e2e_fail "the terminal modes were not restored"
 
 # --- A port that is not offered aborts; the file stays as it was ----------
 before=$(od -An -c "$WORK/PHONE.CFG")
