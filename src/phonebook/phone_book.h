@@ -45,6 +45,9 @@ class PhoneBook {
     // Slots p and p+1 exchange all ten fields.
     void swapEntries(int position);
 
+    // Equal when the counts and all 100 slots are equal.
+    friend bool operator==(const PhoneBook&, const PhoneBook&) = default;
+
   private:
     std::array<PhoneEntry, kCapacity> slots_{};
     int count_ = 0;
