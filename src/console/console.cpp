@@ -216,8 +216,8 @@ std::string Console::listDirectory(std::string_view pattern, ListingForm form) c
 // ---------------------------------------------------------------------------
 // Devices and clock
 
-SerialPort Console::openSerial(std::string_view specification) {
-    return SerialPort::open(specification, options_.lockDirectory);
+SerialPort Console::openSerial(std::string_view portSetting) {
+    return SerialPort::open(portSetting, options_.lockDirectory);
 }
 
 Printer Console::openPrinter(std::string_view port) {

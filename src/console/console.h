@@ -107,7 +107,7 @@ class Console {
     const std::filesystem::path& directory() const { return options_.directory; }
 
     // --- Devices -------------------------------------------------------------
-    SerialPort openSerial(std::string_view specification);
+    SerialPort openSerial(std::string_view portSetting);
     Printer openPrinter(std::string_view port);
 
     // --- Clock ----------------------------------------------------------------

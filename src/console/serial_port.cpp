@@ -5,7 +5,7 @@
 // turned into "_" (/dev/ttyS0 gives LCK..ttyS0, /dev/pts/3 gives
 // LCK..pts_3), after symbolic links are followed so that every name of one
 // device takes the same lock. A device outside /dev uses its last name.
-// A specification without a speed ("COM2:") opens at 300 bits per second,
+// A port setting without a speed ("COM2:") opens at 300 bits per second,
 // the old default of a communications port.
 #include "console/serial_port.h"
 
@@ -82,13 +82,13 @@ int parseSpeed(std::string_view text) {
     return speed;
 }
 
-std::optional<int> comPortNumber(std::string_view specification) {
-    if (specification.size() < 5 || specification[4] != ':') return std::nullopt;
-    const std::string_view name = specification.substr(0, 3);
+std::optional<int> comPortNumber(std::string_view portSetting) {
+    if (portSetting.size() < 5 || portSetting[4] != ':') return std::nullopt;
+    const std::string_view name = portSetting.substr(0, 3);
     const bool isCom = (name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
                        (name[2] == 'M' || name[2] == 'm');
-    if (!isCom || (specification[3] != '1' && specification[3] != '2')) return std::nullopt;
-    return specification[3] - '0';
+    if (!isCom || (portSetting[3] != '1' && portSetting[3] != '2')) return std::nullopt;
+    return portSetting[3] - '0';
 }
 
 std::string lockNameOf(const std::string& device) {
@@ -194,17 +194,17 @@ bool hungUp(short revents) {
 
 }  // namespace
 
-SerialSpec parseSerialSpec(std::string_view specification) {
-    if (const auto port = comPortNumber(specification)) {
-        return {"/dev/ttyS" + std::to_string(*port - 1), parseSpeed(specification.substr(5))};
+SerialSetting parseSerialSetting(std::string_view portSetting) {
+    if (const auto port = comPortNumber(portSetting)) {
+        return {"/dev/ttyS" + std::to_string(*port - 1), parseSpeed(portSetting.substr(5))};
     }
-    if (specification.starts_with('/')) {
-        const auto colon = specification.rfind(':');
+    if (portSetting.starts_with('/')) {
+        const auto colon = portSetting.rfind(':');
         if (colon == std::string_view::npos) {
-            return {std::string(specification.substr(0, specification.find(','))), kDefaultSpeed};
+            return {std::string(portSetting.substr(0, portSetting.find(','))), kDefaultSpeed};
         }
-        return {std::string(specification.substr(0, colon)),
-                parseSpeed(specification.substr(colon + 1))};
+        return {std::string(portSetting.substr(0, colon)),
+                parseSpeed(portSetting.substr(colon + 1))};
     }
     throw DeviceError("THE PORT NAME IS NOT VALID");
 }
@@ -212,23 +212,23 @@ SerialSpec parseSerialSpec(std::string_view specification) {
 SerialPort::SerialPort(int fd, std::string device, fs::path lockFile)
     : fd_(fd), device_(std::move(device)), lockFile_(std::move(lockFile)) {}
 
-SerialPort SerialPort::open(std::string_view specification, const fs::path& lockDirectory) {
-    const SerialSpec spec = parseSerialSpec(specification);
-    posix::UniqueFd fd(::open(spec.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+SerialPort SerialPort::open(std::string_view portSetting, const fs::path& lockDirectory) {
+    const SerialSetting setting = parseSerialSetting(portSetting);
+    posix::UniqueFd fd(::open(setting.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) throwErrno(errno);
     if (!::isatty(fd.get())) throw DeviceError("THAT DEVICE IS NOT A SERIAL PORT");
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) throw DeviceError(kInUse);
         throwErrno(errno);
     }
-    fs::path lockFile = takeLockFile(lockDirectory, spec.device);
+    fs::path lockFile = takeLockFile(lockDirectory, setting.device);
     try {
-        configureRaw(fd.get(), spec.speed);
+        configureRaw(fd.get(), setting.speed);
     } catch (...) {
         releaseLockFile(lockFile);
         throw;
     }
-    return SerialPort(fd.release(), spec.device, std::move(lockFile));
+    return SerialPort(fd.release(), setting.device, std::move(lockFile));
 }
 
 SerialPort::SerialPort(SerialPort&& other) noexcept

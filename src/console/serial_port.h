@@ -2,8 +2,8 @@
 // exclusive use both ways Linux programs take a port (flock on the open
 // device and a UUCP lock file /var/lock/LCK..NAME), every wait bounded.
 //
-// Port specifications: "COM1:9600,N,8,1" and "COM2:..." name /dev/ttyS0 and
-// /dev/ttyS1; a specification starting with "/" names a device path directly
+// Port settings: "COM1:9600,N,8,1" and "COM2:..." name /dev/ttyS0 and
+// /dev/ttyS1; a port setting starting with "/" names a device path directly
 // ("/dev/ttyUSB0:9600,N,8,1"), the speed after its last colon.
 #pragma once
 
@@ -17,12 +17,12 @@
 
 namespace telidx::console {
 
-struct SerialSpec {
+struct SerialSetting {
     std::string device;  // "/dev/ttyS0"
     int speed = 0;       // bits per second
 };
-// Throws DeviceError for a specification it cannot read.
-SerialSpec parseSerialSpec(std::string_view specification);
+// Throws DeviceError for a port setting it cannot read.
+SerialSetting parseSerialSetting(std::string_view portSetting);
 
 class SerialPort {
 public:
@@ -30,7 +30,7 @@ public:
     // device, permission denied, in use by another program, unknown speed).
     // lockDirectory is where UUCP lock files live; one that cannot be written
     // is no error.
-    static SerialPort open(std::string_view specification,
+    static SerialPort open(std::string_view portSetting,
                            const std::filesystem::path& lockDirectory = "/var/lock");
     SerialPort(SerialPort&& other) noexcept;
     SerialPort& operator=(SerialPort&& other) noexcept;

@@ -38,10 +38,10 @@ void acknowledge(Console& console, std::initializer_list<std::string_view> lines
     console.waitKey();
 }
 
-// The device the port specification names, for messages.
+// The device the port setting names, for messages.
 std::string deviceOf(std::string_view portSpec) {
     try {
-        return console::parseSerialSpec(portSpec).device;
+        return console::parseSerialSetting(portSpec).device;
     } catch (const DeviceError&) {
         return std::string(portSpec);
     }

@@ -14,7 +14,7 @@ enum class ConfigurationStatus {
 };
 
 // Looks for "PHONE    CFG" in the full listing of the directory, reads the
-// three values and completes the port specification with ",N,8,1". When the
+// three values and completes the port setting with ",N,8,1". When the
 // program must end, the message is already on the screen.
 ConfigurationStatus loadConfiguration(console::Console& console, ModemConfig& modem);
 

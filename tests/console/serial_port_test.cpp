@@ -43,16 +43,16 @@ TEST(ParseSerialSpec, ReadsPortNamesAndSpeeds) {
         {"/dev/ttyACM0,N,8,1", "/dev/ttyACM0", 300},
     };
     for (const SpecCase& c : cases) {
-        const SerialSpec spec = parseSerialSpec(c.text);
-        EXPECT_EQ(spec.device, c.device) << c.text;
-        EXPECT_EQ(spec.speed, c.speed) << c.text;
+        const SerialSetting setting = parseSerialSetting(c.text);
+        EXPECT_EQ(setting.device, c.device) << c.text;
+        EXPECT_EQ(setting.speed, c.speed) << c.text;
     }
 }
 
 TEST(ParseSerialSpec, RefusesWhatItCannotRead) {
     for (const char* text : {"NOMODEM", "", "COM3:9600,N,8,1", "COM1", "COM1:1234,N,8,1",
                              "COM1:fast,N,8,1", "/dev/ttyS0:96a0", "LPT1:"}) {
-        EXPECT_THROW(parseSerialSpec(text), DeviceError) << text;
+        EXPECT_THROW(parseSerialSetting(text), DeviceError) << text;
     }
 }
 
@@ -69,7 +69,7 @@ class PseudoTerminal {
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     const std::string& slavePath() const { return slavePath_; }
-    std::string spec() const { return slavePath_ + ":9600,N,8,1"; }
+    std::string setting() const { return slavePath_ + ":9600,N,8,1"; }
 
     void send(std::string_view bytes) const {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -152,7 +152,7 @@ class SerialPortTest : public ::testing::Test {
 };
 
 TEST_F(SerialPortTest, LinesGoOutWithOneCarriageReturnAndRepliesComeBack) {
-    SerialPort port = SerialPort::open(modem.spec(), locks.path());
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
     EXPECT_EQ(port.device(), modem.slavePath());
     port.writeLine("AT S7=45 S0=0 V1 X1");
     port.writeLine("ATDT(555) 123-4567");
@@ -176,24 +176,24 @@ TEST_F(SerialPortTest, LinesGoOutWithOneCarriageReturnAndRepliesComeBack) {
 TEST_F(SerialPortTest, LockFileHoldsOurProcessIdWhileOpen) {
     const fs::path lockFile = locks / lockNameFor(modem.slavePath());
     {
-        SerialPort port = SerialPort::open(modem.spec(), locks.path());
+        SerialPort port = SerialPort::open(modem.setting(), locks.path());
         EXPECT_EQ(locks.read(lockFile.filename().string()), lockText(::getpid()));
         SerialPort moved = std::move(port);
         EXPECT_FALSE(port.isOpen());
         EXPECT_TRUE(moved.isOpen());
     }
     EXPECT_FALSE(fs::exists(lockFile)) << "closing releases the lock file";
-    SerialPort again = SerialPort::open(modem.spec(), locks.path());
+    SerialPort again = SerialPort::open(modem.setting(), locks.path());
     EXPECT_TRUE(again.isOpen());
 }
 
 TEST_F(SerialPortTest, ASecondOpeningIsRefused) {
-    SerialPort first = SerialPort::open(modem.spec(), locks.path());
-    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.spec(), locks.path()); }),
+    SerialPort first = SerialPort::open(modem.setting(), locks.path());
+    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.setting(), locks.path()); }),
               "THE PORT IS IN USE BY ANOTHER PROGRAM");
     // Refused by the device lock alone as well, whatever lock directory is used.
     const TempDir otherLocks;
-    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.spec(), otherLocks.path()); }),
+    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.setting(), otherLocks.path()); }),
               "THE PORT IS IN USE BY ANOTHER PROGRAM");
     EXPECT_TRUE(fs::exists(locks / lockNameFor(modem.slavePath())))
         << "a refused opening leaves the holder's lock alone";
@@ -204,7 +204,7 @@ TEST_F(SerialPortTest, LockOfALiveProcessRefusesAndIsKept) {
     ASSERT_GT(holder.pid(), 0);
     const std::string name = lockNameFor(modem.slavePath());
     locks.write(name, lockText(holder.pid()));
-    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.spec(), locks.path()); }),
+    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.setting(), locks.path()); }),
               "THE PORT IS IN USE BY ANOTHER PROGRAM");
     EXPECT_EQ(locks.read(name), lockText(holder.pid()));
 }
@@ -216,27 +216,27 @@ TEST_F(SerialPortTest, StaleLockOfADeadProcessIsReplaced) {
     const std::string name = lockNameFor(modem.slavePath());
     locks.write(name, lockText(gone));
 
-    SerialPort port = SerialPort::open(modem.spec(), locks.path());
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
     EXPECT_EQ(locks.read(name), lockText(::getpid()));
 }
 
 TEST_F(SerialPortTest, LockDirectoryThatCannotBeWrittenIsNoError) {
     locks.write("not-a-directory", "");
-    SerialPort port = SerialPort::open(modem.spec(), locks / "not-a-directory");
+    SerialPort port = SerialPort::open(modem.setting(), locks / "not-a-directory");
     EXPECT_TRUE(port.isOpen());
     port.writeLine("ATZ");
     EXPECT_EQ(modem.receive(4), "ATZ\r");
 }
 
 TEST_F(SerialPortTest, VanishedDeviceIsReportedNotWaitedFor) {
-    SerialPort port = SerialPort::open(modem.spec(), locks.path());
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
     modem.closeMaster();
     EXPECT_EQ(reasonOf([&] { port.readByte(5s); }), "THE DEVICE IS NOT CONNECTED");
     EXPECT_THROW(port.writeLine("ATDT5551234"), DeviceError);
 }
 
 TEST_F(SerialPortTest, PortThatTakesNoBytesTimesOut) {
-    SerialPort port = SerialPort::open(modem.spec(), locks.path());
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
     // The master never reads: the pseudo-terminal's buffer fills up.
     EXPECT_EQ(reasonOf([&] { port.writeLine(std::string(1 << 20, 'A'), 100ms); }),
               "THE PORT DID NOT TAKE THE DATA IN TIME");
@@ -255,7 +255,7 @@ TEST_F(SerialPortTest, DevicesThatCannotBeOpenedNameTheReason) {
 }
 
 TEST_F(SerialPortTest, ClosedPortRefusesFurtherUse) {
-    SerialPort port = SerialPort::open(modem.spec(), locks.path());
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
     port.close();
     port.close();
     EXPECT_FALSE(port.isOpen());
