@@ -15,6 +15,8 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -44,7 +46,8 @@ struct ChildLink {
 // side reads the terminal's output and the child's reports.
 class PtyChild {
   public:
-    PtyChild(int rows, int columns, const std::function<void(const ChildLink&)>& body) {
+    PtyChild(int rows, int columns, const std::function<void(const ChildLink&)>& body,
+             const char* term = "xterm-256color") {
         int up[2];
         int down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0) throw std::runtime_error("pipe");
@@ -56,7 +59,7 @@ class PtyChild {
         if (pid_ == 0) {
             ::close(up[0]);
             ::close(down[1]);
-            ::setenv("TERM", "xterm-256color", 1);
+            ::setenv("TERM", term, 1);
             try {
                 body(ChildLink{up[1], down[0]});
             } catch (...) {
@@ -167,6 +170,21 @@ Screen screenWith(int row, int column, std::string_view text) {
     return screen;
 }
 
+// Whether a select-graphic-rendition sequence in `text` sets attribute
+// `code` (alone or among others, as "\x1b[0;1;5m").
+bool hasAttribute(const std::string& text, int code) {
+    const std::regex sgr("\x1b\\[([0-9;]*)m");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), sgr);
+         it != std::sregex_iterator(); ++it) {
+        std::stringstream codes((*it)[1].str());
+        std::string one;
+        while (std::getline(codes, one, ';')) {
+            if (one == std::to_string(code)) return true;
+        }
+    }
+    return false;
+}
+
 // A key as three bytes, for the report pipe.
 std::string encode(const Key& key) {
     return std::string{static_cast<char>(key.character), static_cast<char>(key.scanCode),
@@ -241,6 +259,76 @@ TEST(CursesTerminalTest, OnlyChangedCellsAreSent) {
     EXPECT_NE(marker.find("\xe2\x98\xbc"), std::string::npos);  // U+263C
     EXPECT_LE(marker.size(), 40u) << marker;
     EXPECT_EQ(marker.find("START"), std::string::npos);
+    child.go();
+    EXPECT_EQ(child.awaitExit(), 0);
+}
+
+TEST(CursesTerminalTest, BrightColoursAreBrightOrBoldByTheTerminalsColourCount) {
+    struct Case {
+        const char* term;
+        std::string brightGreen;  // how fg 10 on 0 is asked for
+        bool bold;
+    };
+    for (const Case& c :
+         {Case{"xterm-256color", "\x1b[92m", false}, Case{"xterm", "\x1b[32m", true}}) {
+        PtyChild child(
+            25, 80,
+            [](const ChildLink& link) {
+                CursesTerminal terminal;
+                Screen screen;
+                screen.setColor(10, 0);
+                screen.printText("GREEN");
+                screen.setColor(28, 1);  // 12 blinking, on blue
+                screen.printText("RED");
+                terminal.present(screen);
+                link.report("r");
+                link.awaitGo();
+                terminal.finish(Screen{});
+            },
+            c.term);
+        ASSERT_TRUE(child.awaitReport()) << c.term;
+        const std::string out = child.takeOutput();
+        const auto green = out.find("GREEN");
+        ASSERT_NE(green, std::string::npos) << c.term;
+        const std::string before = out.substr(0, green);
+        EXPECT_NE(before.rfind(c.brightGreen), std::string::npos) << c.term;
+        EXPECT_EQ(hasAttribute(before, 1), c.bold) << c.term;
+        const std::string red = out.substr(green, out.find("RED") - green);
+        EXPECT_TRUE(hasAttribute(red, 5)) << c.term;                   // blink
+        EXPECT_NE(red.find("\x1b[44m"), std::string::npos) << c.term;  // DOS 1 is ANSI blue
+        child.go();
+        EXPECT_EQ(child.awaitExit(), 0);
+    }
+}
+
+TEST(CursesTerminalTest, CursorShowsOnlyForLineInputAtTheModelsCursor) {
+    PtyChild child(25, 80, [](const ChildLink& link) {
+        CursesTerminal terminal;
+        Screen screen = screenWith(19, 3, "DO YOU REALLY WANT TO QUIT? ");
+        terminal.present(screen);
+        link.report("1");
+        link.awaitGo();
+        screen.setCursorVisible(true);
+        screen.locate(5, 10);
+        terminal.present(screen);
+        link.report("2");
+        link.awaitGo();
+        screen.setCursorVisible(false);
+        terminal.present(screen);
+        link.report("3");
+        link.awaitGo();
+        terminal.finish(Screen{});
+    });
+    ASSERT_TRUE(child.awaitReport());
+    EXPECT_NE(child.takeOutput().find("\x1b[?25l"), std::string::npos);  // hidden from the start
+    child.go();
+    ASSERT_TRUE(child.awaitReport());
+    const std::string shown = child.takeOutput();
+    EXPECT_NE(shown.find("\x1b[?25h"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\x1b[5;10H"), std::string::npos) << ::testing::PrintToString(shown);
+    child.go();
+    ASSERT_TRUE(child.awaitReport());
+    EXPECT_NE(child.takeOutput().find("\x1b[?25l"), std::string::npos);
     child.go();
     EXPECT_EQ(child.awaitExit(), 0);
 }
