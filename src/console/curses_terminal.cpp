@@ -13,6 +13,7 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <array>
 #include <cerrno>
@@ -335,7 +336,11 @@ void CursesTerminal::State::drawModel() {
 }
 
 void CursesTerminal::State::drawCell(int row, int column, const Cell& cell) {
-    const wchar_t text[2] = {static_cast<wchar_t>(cp437::toUnicode(cell.glyph)), L'\0'};
+    wchar_t glyph = static_cast<wchar_t>(cp437::toUnicode(cell.glyph));
+    // A character the locale does not take as one column would shift the
+    // rest of the row.
+    if (::wcwidth(glyph) != 1) glyph = isBlank(cell.glyph) ? L' ' : L'?';
+    const wchar_t text[2] = {glyph, L'\0'};
     const TerminalColour colour = terminalColour(cell, colourCount_);
     attr_t attributes = A_NORMAL;
     if (colour.bold) attributes |= A_BOLD;
