@@ -108,6 +108,10 @@ TEST(MatchesPattern, DosWildcardsWithoutRegardToCase) {
         {"book.fon", "BOOK.*", true},
         {"booker", "BOOK.*", false},
         {"PHONE.CFG", "phone.cfg", true},
+        // Names may hold wildcard bytes; the pattern's star stays a star.
+        {"*\"S.MAC", "*.mac", true},
+        {"*x.fon", "*.FON", true},
+        {"*x.fon", "*.MAC", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matchesPattern(c.file, c.pattern), c.matches) << c.file << " " << c.pattern;
