@@ -13,6 +13,8 @@
 int main() {
     using namespace telidx;
     std::setlocale(LC_ALL, "");
+    // Numbers are read and printed with a decimal point, whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
     // Write errors (a spooler that went away, a file-size limit) are reported
     // by the calls that meet them, never by a signal that ends the program.
     std::signal(SIGPIPE, SIG_IGN);
