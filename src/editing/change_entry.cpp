@@ -13,11 +13,7 @@ namespace {
 
 void showChangeListing(shell::ProgramState& state) {
     console::Console& console = state.console;
-    console.setColor(12, 8);
-    console.clearScreen();
-    console.printLine("");
-    console.printLine("");
-    console.printLine("TO STOP SCROLLING HIT SPACE BAR");
+    startListingScreen(console);
     // Unlike deleting, any single key starts the listing here.
     console.printLine("PRESS ENTER TO START: ");
     console.waitKey();

@@ -15,11 +15,7 @@ bool isYes(const console::Key& key) {
 
 void showDeleteListing(shell::ProgramState& state) {
     console::Console& console = state.console;
-    console.setColor(12, 8);
-    console.clearScreen();
-    console.printLine("");
-    console.printLine("");
-    console.printLine("TO STOP SCROLLING HIT SPACE BAR");
+    startListingScreen(console);
     // Only the Enter that ends the line matters; the text is dropped.
     console.inputText("PRESS ENTER TO START: ", console::PromptForm::Plain);
     phonebook::listEntries(console, state.book);

@@ -36,4 +36,12 @@ std::optional<double> chooseEntry(shell::ProgramState& state, const EntryChoice&
     }
 }
 
+void startListingScreen(console::Console& console) {
+    console.setColor(12, 8);
+    console.clearScreen();
+    console.printLine("");
+    console.printLine("");
+    console.printLine("TO STOP SCROLLING HIT SPACE BAR");
+}
+
 }  // namespace telidx::editing

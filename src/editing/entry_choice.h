@@ -27,4 +27,8 @@ struct EntryChoice {
 // NUMBER!!"; both lead to the second prompt.
 std::optional<double> chooseEntry(shell::ProgramState& state, const EntryChoice& choice);
 
+// The screen that viewing, deleting and changing open their listings with:
+// cleared in 12 on 8, two empty lines, "TO STOP SCROLLING HIT SPACE BAR".
+void startListingScreen(console::Console& console);
+
 }  // namespace telidx::editing

@@ -1,6 +1,7 @@
 // Viewing the phone book: the listing of all entries, or one by number.
 #include "editing/view_phone_book.h"
 
+#include "editing/entry_choice.h"
 #include "phonebook/entry_display.h"
 
 namespace telidx::editing {
@@ -26,11 +27,7 @@ void showOneEntry(console::Console& console, const phonebook::PhoneBook& book, d
 
 shell::Destination viewPhoneBook(shell::ProgramState& state) {
     console::Console& console = state.console;
-    console.setColor(12, 8);
-    console.clearScreen();
-    console.printLine("");
-    console.printLine("");
-    console.printLine("TO STOP SCROLLING HIT SPACE BAR");
+    startListingScreen(console);
     const double typed =
         console.inputNumber("PRESS ENTER TO START OR ENTER NUMBER OF RECORD YOU WISH TO VIEW: ",
                             console::PromptForm::Plain);
