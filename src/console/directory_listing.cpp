@@ -111,10 +111,15 @@ std::optional<struct stat> regularFileStatus(int folder, const dirent& entry, bo
 }
 
 // Names on disk are UTF-8; most are plain ASCII and need no conversion.
+// Control bytes show as "?": a line end or the end-of-file mark (26) in one
+// name would otherwise cut the listing short for the item reader.
 std::string codePageName(std::string_view diskName) {
     const bool ascii = std::all_of(diskName.begin(), diskName.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? std::string(diskName) : cp437::fromUtf8(diskName);
+    std::string name = ascii ? std::string(diskName) : cp437::fromUtf8(diskName);
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 32; }, '?');
+    return name;
 }
 
 bool matchesUpper(std::string_view upperName, const Pattern& pattern) {

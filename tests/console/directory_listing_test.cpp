@@ -204,5 +204,32 @@ TEST(ListDirectory, ReadAsItemsKeepsHeadingsAndKeysInPlace) {
     EXPECT_EQ(items[7].substr(0, 12), "PHONE    CFG");
 }
 
+TEST(ListDirectory, ControlBytesInNamesCutNoListingShort) {
+    // A name holding the end-of-file mark or a line end sorts before the
+    // others; read as items, the listing must still hold every file.
+    const TempDir dir;
+    for (const char* name : {"a\x1a.fon", "b\r\nc.fon", "mybook.fon"}) {
+        const fs::path file = dir / name;
+        ASSERT_EQ(::close(::creat(file.c_str(), 0644)), 0);
+    }
+    for (const ListingForm form : {ListingForm::Full, ListingForm::Bare}) {
+        InputFile listing = InputFile::fromText(listDirectory(dir.path(), "*.FON", form));
+        std::vector<std::string> items;
+        while (!listing.atEnd()) items.push_back(listing.readField());
+        const std::vector<std::string> expected =
+            form == ListingForm::Full
+                ? std::vector<std::string>{"A?       FON", "B??C     FON", "MYBOOK   FON"}
+                : std::vector<std::string>{"A?.FON", "B??C.FON", "MYBOOK.FON"};
+        std::vector<std::string> names;
+        for (const std::string& item : items) {
+            if (form == ListingForm::Bare)
+                names.push_back(item);
+            else if (item.size() >= 12 && item.find("FON") == 9)
+                names.push_back(item.substr(0, 12));
+        }
+        EXPECT_EQ(names, expected);
+    }
+}
+
 }  // namespace
 }  // namespace telidx::console
