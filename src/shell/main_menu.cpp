@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/boxes.h"
-#include "shell/banner.h"
 #include "shell/marker_menu.h"
 
 namespace telidx::shell {
@@ -20,29 +18,16 @@ constexpr std::array<std::string_view, 9> kChoices{
 
 constexpr MarkerMenu kMainMenu{7, 15, 27, 13, 0};
 
-void drawMainMenu(console::Console& console) {
-    console.setColor(2, 0);
-    console.clearScreen();
-    console::FRAME2(console, 2, 17, 23, 57);
-    console.setColor(12, 0);
-    console::FRAME3(console, 1, 24, 1, 80);
-    console.setColor(5, 0);
-    console.locate(4, 36);
-    console.printLine("MAIN MENU");
-    console.locate(5, 36);
-    console.printLine(std::string(9, static_cast<char>(console::glyph::kHorizontal)));
-    console.setColor(10, 0);
-    for (std::size_t i = 0; i < kChoices.size(); ++i) {
-        console.locate(kMainMenu.firstRow + static_cast<int>(i), 26);
-        console.printLine(kChoices[i]);
-    }
-    drawBanner(console);
-}
-
 }  // namespace
 
 int showMainMenu(ProgramState& state) {
-    drawMainMenu(state.console);
+    drawMenuScreen(state.console, {.fg = 2,
+                                   .bg = 0,
+                                   .boxBottom = 17,
+                                   .title = "MAIN MENU",
+                                   .titleFg = 5,
+                                   .choices = kChoices,
+                                   .choiceFg = 10});
     return runMarkerMenu(state.console, kMainMenu);
 }
 

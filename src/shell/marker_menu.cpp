@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/boxes.h"
+#include "shell/banner.h"
 
 namespace telidx::shell {
 namespace {
@@ -16,7 +17,7 @@ const std::string kBlank(1, '\0');
 
 // Disarms the six traps of a marker menu.
 class TrapGuard {
-public:
+  public:
     explicit TrapGuard(console::Console& console) : console_(console) {}
     TrapGuard(const TrapGuard&) = delete;
     TrapGuard& operator=(const TrapGuard&) = delete;
@@ -26,11 +27,31 @@ public:
         for (const TrapKey& enter : enterTrapKeys()) console_.disableKeyTrap(enter);
     }
 
-private:
+  private:
     console::Console& console_;
 };
 
 }  // namespace
+
+void drawMenuScreen(console::Console& console, const MenuScreen& screen) {
+    console.setColor(screen.fg, screen.bg);
+    console.clearScreen();
+    console::FRAME2(console, 2, screen.boxBottom, 23, 57);
+    console.setColor(12, 0);
+    console::FRAME3(console, 1, 24, 1, 80);
+    console.setColor(screen.titleFg, 0);
+    console.locate(4, 36);
+    console.printLine(screen.title);
+    console.locate(5, 36);
+    console.printLine(std::string(9, static_cast<char>(console::glyph::kHorizontal)));
+    console.setColor(screen.choiceFg, 0);
+    int row = 7;
+    for (const std::string_view choice : screen.choices) {
+        console.locate(row++, 26);
+        console.printLine(choice);
+    }
+    drawBanner(console);
+}
 
 const std::array<TrapKey, 4>& enterTrapKeys() {
     using console::lockflag::kCapsLock;

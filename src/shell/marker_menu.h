@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -17,6 +19,21 @@ struct MarkerMenu {
     int fg = 13;
     int bg = 0;
 };
+
+// The screen both menus share: cleared, a double-line box over columns
+// 23-57 from row 2, the shaded border, the title underlined at (4, 36), the
+// choices from row 7 at column 26, then the banner. Each menu gives its own
+// colours, box and texts.
+struct MenuScreen {
+    int fg = 2;  // the clear and the box
+    int bg = 0;
+    int boxBottom = 17;
+    std::string_view title;
+    int titleFg = 5;
+    std::span<const std::string_view> choices;
+    int choiceFg = 10;
+};
+void drawMenuScreen(console::Console& console, const MenuScreen& screen);
 
 // The user trap keys that make Enter choose whatever the state of Caps Lock
 // and Num Lock: scan code 28 with flags 0, 64, 32 and 96.
