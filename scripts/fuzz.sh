@@ -22,9 +22,8 @@ fi
 "$root/scripts/setup.sh"
 build="$root/build-fuzz"
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTELIDX_FUZZ=ON -DTELIDX_TESTS=OFF \
-  -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
+CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTELIDX_FUZZ=ON -DTELIDX_TESTS=OFF -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
