@@ -51,6 +51,13 @@ bool passwordMatches(std::string_view passwordLine, std::string_view typed) {
         ensureSodium();
         // The digest must be NUL-terminated for libsodium.
         const std::string digest(passwordLine);
+        // Only lines made with the limits this program uses are checked: a
+        // file may ask for any cost, and a crafted line would otherwise keep
+        // the load busy for years or take gigabytes of memory.
+        if (crypto_pwhash_str_needs_rehash(digest.c_str(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+            return false;
+        }
         return crypto_pwhash_str_verify(digest.c_str(), bytesOf(typed), typed.size()) == 0;
     }
     return passwordLine.size() == typed.size() &&

@@ -3,6 +3,7 @@
 #include "files/password.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <string>
 
@@ -71,6 +72,23 @@ TEST(PasswordLine, MalformedDigestOpensWithNothing) {
         EXPECT_FALSE(passwordMatches(line, ""));
         EXPECT_FALSE(passwordMatches(line, line));
     }
+}
+
+// A file decides what its digest costs to check; only the costs this
+// program writes are checked, so a crafted line cannot stall a load.
+TEST(PasswordLine, DigestsOfOtherCostsOpenWithNothing) {
+    ASSERT_GE(sodium_init(), 0);
+    char costlier[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(
+        crypto_pwhash_str_alg(costlier, "pw", 2, crypto_pwhash_OPSLIMIT_INTERACTIVE + 1,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13),
+        0);
+    EXPECT_TRUE(isDigestLine(costlier));
+    EXPECT_FALSE(passwordMatches(costlier, "pw"));
+    EXPECT_FALSE(
+        passwordMatches("$argon2id$v=19$m=65536,t=4294967295,p=1$doP4gO4s0z64yaUa4yaA3g$"
+                        "qpYhBx2664uOFBWHdAmM2pzjorJQJBoiMzcG3jxk16Y",
+                        "pw"));
 }
 
 }  // namespace
