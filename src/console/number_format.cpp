@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace telidx::console {
 namespace {
@@ -51,8 +52,17 @@ std::string formatNumber(double value) {
     const double magnitude = std::fabs(value);
     if (magnitude == 0) return " 0 ";
     if (std::isinf(magnitude)) return std::string(1, sign) + "1.701412E+38 ";
-    const auto [digits, exponent] = significantDigits(magnitude);
-    const bool fixed = exponent >= -4 && exponent < kSignificantDigits;
+    // A typed number is held in single precision; its printed digits are
+    // those of the single, where the value is in a single's range.
+    const bool single = magnitude >= std::numeric_limits<float>::min() &&
+                        magnitude <= std::numeric_limits<float>::max();
+    const double held = single ? static_cast<double>(static_cast<float>(magnitude)) : magnitude;
+    const auto [digits, exponent] = significantDigits(held);
+    // The plain form is used while it needs no more than seven digits:
+    // .0000001 and 9999999 stay plain, 1E-08, 3.333333E-02 and 1E+07 do not.
+    const int plainDigits =
+        exponent < 0 ? -exponent - 1 + static_cast<int>(digits.size()) : exponent + 1;
+    const bool fixed = plainDigits <= kSignificantDigits;
     return std::string(1, sign) +
            (fixed ? fixedForm(digits, exponent) : scientificForm(digits, exponent)) + " ";
 }

@@ -1,6 +1,8 @@
 // Numbers printed the classic way: a blank or a minus, up to seven
 // significant digits without trailing zeros and without a zero before the
 // decimal point, then a blank (" 12 ", "-2.5 ", " .5 ", " 1.234568E+07 ").
+// The plain form is kept while it needs at most seven digits (" .00001 "),
+// else the scaled one (" 3.333333E-02 ").
 #pragma once
 
 #include <string>

@@ -95,6 +95,13 @@ TEST(FormatNumber, ClassicForm) {
         {100, " 100 "},      {1234567, " 1234567 "}, {12345678, " 1.234568E+07 "},
         {1e30, " 1E+30 "},   {1.23456789, " 1.234568 "}, {0.001, " .001 "},
         {1e-30, " 1E-30 "},  {4.6, " 4.6 "},
+        // Plain while seven digits suffice, however small the number.
+        {0.1, " .1 "},       {1e-5, " .00001 "},    {-1e-5, "-.00001 "},
+        {1e-7, " .0000001 "}, {1e-8, " 1E-08 "},    {0.03333333, " 3.333333E-02 "},
+        {1.0 / 1024, " 9.765625E-04 "}, {123456.7, " 123456.7 "}, {9999999, " 9999999 "},
+        {1e7, " 1E+07 "},    {-0.0, " 0 "},
+        // The digits are those of the single-precision value.
+        {8589973000, " 8.589974E+09 "},
     };
     for (const Case& c : cases) EXPECT_EQ(formatNumber(c.value), c.text) << c.value;
 }
