@@ -80,6 +80,9 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     screen_.printText(prompt);
     if (form == PromptForm::Question) screen_.printText("? ");
 
+    // A prompt that filled its row leaves the cursor pending at the row's
+    // end: an empty answer's line end then only ends that row.
+    const bool promptPending = screen_.pendingWrap();
     // The text's start as a cell index; it moves up when the screen scrolls.
     int start = (screen_.cursorRow() - 1) * Screen::kColumns + (screen_.cursorColumn() - 1) +
                 (screen_.pendingWrap() ? 1 : 0);
@@ -115,7 +118,7 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     // The final text is drawn again (shorter than what was shown when
     // characters were deleted: the rest was blanked above) and ended.
     render(true);
-    screen_.lineEnd();
+    if (!(promptPending && editor.text().empty())) screen_.lineEnd();
     screen_.setCursorVisible(false);
     return editor.text();
 }

@@ -107,6 +107,23 @@ TEST_F(ConsoleTest, LongInputOnTheLastRowScrollsAndStaysWhole) {
     EXPECT_EQ(console().cursorRow(), 25);
 }
 
+TEST_F(ConsoleTest, APromptFillingItsRowIsEndedOnce) {
+    const std::string prompt(78, 'p');
+    keys("<Enter>x<Enter><Enter>");
+    console().locate(10, 1);
+    EXPECT_EQ(console().inputText(prompt, PromptForm::Question), "");
+    EXPECT_EQ(console().cursorRow(), 11);
+    EXPECT_EQ(console().inputText(prompt, PromptForm::Question), "x");
+    EXPECT_EQ(text(12, 1, 2), "x ");
+    EXPECT_EQ(console().cursorRow(), 13);
+
+    console().locate(25, 1);
+    EXPECT_EQ(console().inputText(prompt, PromptForm::Question), "");
+    EXPECT_EQ(console().screen().scrollCount(), 1u);
+    EXPECT_EQ(console().cursorRow(), 25);
+    EXPECT_EQ(text(24, 79, 2), "? ");
+}
+
 TEST_F(ConsoleTest, MacrosTypeTheirFirst15Characters) {
     console().setKeyMacro(3, "01234567890123456789");
     keys("<Lt><F3>><Enter>");
