@@ -129,10 +129,56 @@ faults_wait_gone() {
     e2e_fail "process $pid did not end within ${seconds}s"
 }
 
-# faults_screen_state: the screen with its colours, and the cursor.
+# faults_screen_state: the screen, cell by cell, with what the eye sees of
+# each cell (a blank shows its background only; the backend draws blanks in
+# whatever foreground is at hand), and the cursor.
 faults_screen_state() {
-    e2e_screen_colours
-    _e2e_tmux display-message -p -t "$E2E_SESSION" 'cursor #{cursor_x},#{cursor_y}'
+    e2e_screen_colours | perl -CS -ne '
+        chomp;
+        my ($fg, $bg, $attr) = ("d", "d", "") if $. == 1;
+        our ($sfg, $sbg, $sattr);
+        ($fg, $bg, $attr) = ($sfg // "d", $sbg // "d", $sattr // "");
+        my @cells;
+        while (length) {
+            if (s/^\e\[([0-9;:]*)m//) {
+                my @codes = split /[;:]/, ($1 eq "" ? "0" : $1);
+                while (@codes) {
+                    my $c = shift @codes;
+                    if ($c == 0) { ($fg, $bg, $attr) = ("d", "d", "") }
+                    elsif ($c == 38 || $c == 48) {
+                        my $kind = shift @codes;
+                        my $v = $kind == 5 ? shift @codes : join(",", splice(@codes, 0, 3));
+                        if ($c == 38) { $fg = $v } else { $bg = $v }
+                    }
+                    elsif ($c >= 30 && $c <= 37) { $fg = $c - 30 }
+                    elsif ($c >= 90 && $c <= 97) { $fg = $c - 90 + 8 }
+                    elsif ($c == 39) { $fg = "d" }
+                    elsif ($c >= 40 && $c <= 47) { $bg = $c - 40 }
+                    elsif ($c >= 100 && $c <= 107) { $bg = $c - 100 + 8 }
+                    elsif ($c == 49) { $bg = "d" }
+                    elsif ($c == 1) { $attr .= "b" unless $attr =~ /b/ }
+                    elsif ($c == 22) { $attr =~ s/b//g }
+                    elsif ($c == 5) { $attr .= "k" unless $attr =~ /k/ }
+                    elsif ($c == 25) { $attr =~ s/k//g }
+                    elsif ($c == 7) { $attr .= "r" unless $attr =~ /r/ }
+                    elsif ($c == 27) { $attr =~ s/r//g }
+                }
+                next;
+            }
+            s/^\e[^m]*m?// and next;
+            s/^(.)//;
+            my $ch = $1;
+            push @cells, $ch eq " " ? "_$bg" . ($attr =~ /r/ ? "r" : "") : "$ch$fg/$bg$attr";
+        }
+        ($sfg, $sbg, $sattr) = ($fg, $bg, $attr);
+        # tmux leaves out blanks at the end of a row whatever their colour,
+        # unless a colour change follows them; they are left out here too.
+        pop @cells while @cells && $cells[-1] =~ /^_/;
+        print join(" ", @cells), "\n";
+    '
+    # Where a hidden cursor stands does not show.
+    _e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_flag} #{cursor_x},#{cursor_y}' |
+        sed 's/^0 .*/cursor hidden/; s/^1 /cursor at /'
 }
 
 # faults_wait_same_screen FILE [SECONDS]: waits until the screen (text,
@@ -145,9 +191,8 @@ faults_wait_same_screen() {
         fi
         sleep 0.1
     done
-    echo "---- expected screen ----" >&2
-    sed 's/\x1b\[[0-9;]*m//g; s/^/|/' "$file" >&2
-    e2e_fail "the screen did not come back as it was"
+    faults_screen_state | diff "$file" - | head -20 >&2 || true
+    e2e_fail "the screen did not come back as it was${FAULTS_WHAT:+ ($FAULTS_WHAT)}"
 }
 
 # faults_helper NAME: the path of a helper program of tests/faults. CTest
@@ -197,4 +242,30 @@ faults_new_book() {
     e2e_wait_for "YOU HAVE FINISHED ENTERING RECORDS"
     e2e_keys Space
     e2e_wait_for "[ ] QUIT PROGRAM"
+}
+
+# faults_resize_cycle WHAT: the terminal shrinks to 20 x 5, the program shows
+# its size notice, the terminal grows back to 80 x 25 and the screen (text,
+# colours, cursor) must be what it was before; the program is still running.
+faults_resize_cycle() {
+    local what=$1 before="$E2E_PRIVATE/before-resize"
+    # The screen must have settled before it is kept for comparison.
+    local previous=
+    for ((i = 0; i < 20; i++)); do
+        faults_screen_state >"$before"
+        [[ "$(cat "$before")" == "$previous" ]] && break
+        previous=$(cat "$before")
+        sleep 0.1
+    done
+    e2e_resize 20 5
+    for ((i = 0; i < 100; i++)); do
+        e2e_screen | grep -qF "PLEASE ENLARGE" && break
+        e2e_exited && e2e_fail "the program ended in a 20 x 5 terminal ($what)"
+        sleep 0.1
+    done
+    e2e_screen | grep -qF "PLEASE ENLARGE" || e2e_fail "no size notice in a 20 x 5 terminal ($what)"
+    e2e_resize 80 25
+    FAULTS_WHAT=$what faults_wait_same_screen "$before" 10
+    e2e_exited && e2e_fail "the program ended after the resize ($what)"
+    FAULTS_RESIZES=$((${FAULTS_RESIZES:-0} + 1))
 }
