@@ -160,14 +160,23 @@ TEST_F(PrintPhoneBookTest, DialogueShowsEachPromptOnItsRow) {
     EXPECT_EQ(inside(5), "2) LPT2");
     EXPECT_EQ(inside(6), "WHICH ONE DO YOU USE? 1");
     EXPECT_EQ(cell(3, 3).fg, 15);
+    EXPECT_EQ(cell(6, 3).fg, 15);
     const std::vector<std::string> labels = {
         "1) COMPANY NAME",          "2) NAME",         "3) TITLE",  "4) ADDRESS",
         "5) CITY, STATE, ZIP CODE", "6) PHONE NUMBER", "7) COMMENT"};
-    for (int j = 0; j < 7; ++j) EXPECT_EQ(inside(8 + j), labels[j]);
+    for (int j = 0; j < 7; ++j) {
+        EXPECT_EQ(inside(8 + j), labels[j]);
+        EXPECT_EQ(cell(8 + j, 3).fg, 15) << "row " << 8 + j;
+    }
     EXPECT_EQ(inside(16), "INPUT NUMBER OF ENTRY YOU WANT TO PRINT OR ENTER FOR ALL:");
     EXPECT_EQ(cell(16, 3).fg, 14);
     EXPECT_EQ(inside(18), "");
+    // The last question was cleared with 40 cells of code 0.
+    for (int c = 3; c <= 42; ++c) EXPECT_EQ(cell(18, c).glyph, 0) << "column " << c;
+    EXPECT_EQ(cell(18, 43).glyph, ' ');
     EXPECT_EQ(inside(20), "SET NUMBER OF COPIES:");
+    EXPECT_EQ(cell(20, 3).fg, 14);
+    EXPECT_EQ(cell(20, 3).bg, 0);
     EXPECT_EQ(screen().cursorColumn(), 25);
     EXPECT_EQ(printed(), "");
 }
@@ -181,6 +190,7 @@ TEST_F(PrintPhoneBookTest, LineQuestionsShareRowEighteenOneAtATime) {
         runUntilKeysRunOut([&] { printPhoneBook(state()); });
         EXPECT_EQ(text(18, 3, 40),
                   "DO YOU WANT TO PRINT LINE " + std::to_string(j) + " ? " + std::string(10, ' '));
+        EXPECT_EQ(cell(18, 3).fg, 14);
         EXPECT_EQ(inside(19), "");
         EXPECT_EQ(inside(17), "");
         script += "yes<Enter>";

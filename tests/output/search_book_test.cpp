@@ -128,6 +128,11 @@ TEST_F(SearchBookTest, ListsMatchesLabelledWithTheirPositions) {
     EXPECT_EQ(rows(first, 25), expected);
     EXPECT_EQ(row(first - 1), "TO STOP SCROLLING HIT SPACE BAR...");
     EXPECT_EQ(row(first - 3), "INPUT TEXT YOU WANT TO SEARCH FOR: smi");
+    // Brown stays in effect for the whole search.
+    for (const int r : {first, first + 7, 24}) {
+        EXPECT_EQ(cell(r, 2).fg, 6) << "row " << r;
+        EXPECT_EQ(cell(r, 2).bg, 0) << "row " << r;
+    }
     // One pause of 0.7 s after each of the two matches, none for the other.
     EXPECT_GT(pausedSeconds(), 1.4);
     EXPECT_LT(pausedSeconds(), 2.1);
