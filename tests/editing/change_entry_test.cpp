@@ -148,6 +148,7 @@ TEST_F(ChangeEntryTest, TheListingStartsOnAnyKey) {
     runUntilKeysRunOut([&] { changeEntries(state()); });
     EXPECT_EQ(row(3), "TO STOP SCROLLING HIT SPACE BAR");
     EXPECT_EQ(row(4), "PRESS ENTER TO START:");
+    EXPECT_EQ(cell(4, 1).fg, 12);
     EXPECT_EQ(row(5), " 1 ) C1");
     EXPECT_EQ(cell(5, 2).fg, 13);
 
@@ -157,6 +158,9 @@ TEST_F(ChangeEntryTest, TheListingStartsOnAnyKey) {
     EXPECT_EQ(changeEntries(state()), Destination::EditMenu);
     EXPECT_EQ(terminal().keysLeft(), 0u);
     EXPECT_EQ(book().entry(2).company, "X");
+    // The rest of the change runs in the listing's colours.
+    EXPECT_EQ(row(24), "DO YOU WANT TO CHANGE ANOTHER ENTRY?");
+    EXPECT_EQ(cell(24, 1).fg, 13);
 }
 
 }  // namespace
