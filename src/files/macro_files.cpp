@@ -38,15 +38,16 @@ std::vector<std::string> readListing(console::Console& console) {
     return names;
 }
 
-// After a value, the start of the next print zone; after the last zone,
-// column 1 of the next row.
+// After a value, the start of the zone after the one the cursor is in (a
+// cursor on a zone's first column is in that zone, so two names never touch);
+// from the last zone, column 1 of the next row.
 void moveToNextZone(console::Console& console) {
     const int column = console.cursorColumn();
-    if (column > kPrintZones.back() || console.screen().pendingWrap()) {
+    if (column >= kPrintZones.back() || console.screen().pendingWrap()) {
         console.printLine();
         return;
     }
-    const int zone = *std::ranges::find_if(kPrintZones, [column](int z) { return z >= column; });
+    const int zone = *std::ranges::find_if(kPrintZones, [column](int z) { return z > column; });
     console.locate(console.cursorRow(), zone);
 }
 

@@ -2,6 +2,7 @@
 #include "files/macro_screen.h"
 
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "console/boxes.h"
@@ -35,9 +36,15 @@ void drawMacroScreen(console::Console& console, const MacroTable& macros) {
     console.printLine("ENTER 'S' TO SAVE MACROS OR 'L' TO LOAD THEM ALSO");
 }
 
-// The key an answer names: its leading number rounded half to even, 0 when
-// it has none or names no key.
+// The key an answer names: its leading number (digits with an optional
+// point, so "+3" has none) rounded half to even, 0 when it has none or names
+// no key.
 int keyNumberOf(std::string_view answer) {
+    const std::size_t first = answer.find_first_not_of(' ');
+    if (first == std::string_view::npos ||
+        !(std::isdigit(static_cast<unsigned char>(answer[first])) || answer[first] == '.')) {
+        return 0;
+    }
     const long long key = phonebook::positionOf(console::leadingNumber(answer));
     return key >= 1 && key <= 10 ? static_cast<int>(key) : 0;
 }

@@ -128,6 +128,19 @@ TEST_F(MacroFilesTest, ListingStandsFiveToARowAndIsSearchedWhole) {
     EXPECT_EQ(state().macros[0], "k12");
 }
 
+TEST_F(MacroFilesTest, NameEndingOnAZoneStartMovesOnToTheNextZone) {
+    // Names of 14 characters (too long for 8.3, so listed whole) leave the
+    // cursor on the first column of a zone, which is the zone they end in.
+    for (const char* name : {"AAAAAAAAAA.MAC", "B.MAC", "CCCCCCCCCC.MAC", "D.MAC"}) {
+        dir().write(name, macroFile({"x"}));
+    }
+    load("<Enter> ");
+    EXPECT_EQ(text(1, 1, 28), "AAAAAAAAAA.MAC              ");
+    EXPECT_EQ(text(1, 29, 14), "B.MAC         ");
+    EXPECT_EQ(text(1, 43, 38), "CCCCCCCCCC.MAC" + std::string(24, ' '));
+    EXPECT_EQ(text(2, 1, 5), "D.MAC");
+}
+
 TEST_F(MacroFilesTest, NoScratchFileIsWrittenAndTheUsersOwnStays) {
     dir().write("macload.txt", "mine\r\n");
     dir().write("A.MAC", macroFile({"a"}));

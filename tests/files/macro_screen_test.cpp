@@ -81,7 +81,7 @@ TEST_F(MacroScreenTest, KeyNumberIsTheLeadingNumberRounded) {
 }
 
 TEST_F(MacroScreenTest, AnswersThatNameNoKeyChangeNothing) {
-    for (const char* answer : {"0", "11", "-1", "0.4", "11.5", "SAVE", "load", "abc", "ss"}) {
+    for (const char* answer : {"0", "11", "-1", "+3", "0.4", "11.5", "SAVE", "load", "abc", "ss"}) {
         SCOPED_TRACE(answer);
         defineMacro(state(), 1, "kept");
         EXPECT_EQ(command(std::string(answer) + "<Enter>"), Destination::MacroScreen);
