@@ -154,7 +154,9 @@ shell::Destination loadPhoneBook(shell::ProgramState& state) {
         return shell::Destination::MainMenu;
     }
 
+    // A plain line of an earlier file is the password itself.
     std::string passwordLine;
+    const WipeOnExit wipePasswordLine(passwordLine);
     try {
         passwordLine = readPasswordLine(console, name + ".FON");
     } catch (const console::DeviceError& error) {

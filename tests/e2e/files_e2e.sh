@@ -9,6 +9,15 @@ e2e_setup
 e2e_config_nomodem
 
 PASSWORD="Hidden-Words-77"
+# Every byte the program sends to the terminal, across both runs.
+OUTPUT="$E2E_PRIVATE/output.raw"
+
+# The terminal output as text: escape sequences and the character set
+# shifts that come between echoed characters taken out.
+output_text() {
+    LC_ALL=C sed -E 's/\x1b\[[0-9;?>=]*[ -\/]*[@-~]//g; s/\x1b[()][0-9A-Za-z]//g; s/\x1b[=>78DEHM]//g; s/[\x0e\x0f]//g' \
+        "$OUTPUT" | tr -d '\r\n'
+}
 
 # Nothing clears the hidden entry's row before the message that follows it,
 # so a password that had been echoed would still be there.
@@ -19,10 +28,18 @@ expect_no_password() {
     if e2e_screen_colours | grep -qF -- "Hidden"; then
         e2e_fail "the password is in the terminal output ($1)"
     fi
+    local sent
+    sent=$(output_text)
+    # A typed name is echoed, so the output shows what echoed text looks like.
+    grep -qaF -- "$2" <<<"$sent" || e2e_fail "echoed text \"$2\" not seen in the output ($1)"
+    if grep -qaF -- "$PASSWORD" <<<"$sent"; then
+        e2e_fail "the password was sent to the terminal ($1)"
+    fi
 }
 
 start_at_main_menu() {
     e2e_start 80 25 "$TELIDX_BIN"
+    _e2e_tmux pipe-pane -t "$E2E_SESSION" "cat >>'$OUTPUT'"
     e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
     e2e_keys Space
     e2e_wait_for "[ ] QUIT PROGRAM"
@@ -72,7 +89,7 @@ e2e_wait_for "INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO."
 e2e_type "$PASSWORD"
 e2e_keys Enter
 e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-expect_no_password "after the save"
+expect_no_password "after the save" "SECRET"
 e2e_keys Space
 e2e_wait_for "[ ] QUIT PROGRAM"
 quit_program
@@ -95,7 +112,7 @@ e2e_wait_for "INPUT THE PASSWORD. NOTE THAT THE PASSWORD WILL NOT ECHO."
 e2e_type "$PASSWORD"
 e2e_keys Enter
 e2e_wait_for "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-expect_no_password "after the load"
+expect_no_password "after the load" "secret"
 [[ ! -e "$WORK/DIRLIST.TXT" && ! -e "$WORK/dirlist.txt" ]] || e2e_fail "a listing file was left"
 e2e_keys Space
 e2e_wait_for "[ ] VIEW CURRENT PHONE BOOK"
