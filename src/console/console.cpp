@@ -2,6 +2,8 @@
 // terminal seam, and the file channels, listings and devices.
 #include "console/console.h"
 
+#include <cmath>
+#include <limits>
 #include <system_error>
 
 #include "console/field_reader.h"
@@ -12,6 +14,15 @@ namespace telidx::console {
 namespace {
 
 constexpr int kCells = Screen::kRows * Screen::kColumns;
+
+// Numbers are held as single-precision values, as the classic programs held
+// them: 5.00000001 is 5, and every comparison agrees with what printNumber
+// shows. Numbers beyond that range are kept whole, to be refused as "too
+// large" by the screens that ask for them.
+double asTyped(double number) {
+    if (std::fabs(number) > std::numeric_limits<float>::max()) return number;
+    return static_cast<float>(number);
+}
 
 }  // namespace
 
@@ -120,13 +131,17 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     render(true);
     if (!(promptPending && editor.text().empty())) screen_.lineEnd();
     screen_.setCursorVisible(false);
-    return editor.text();
+    std::string line = editor.text();
+    if (echo == Echo::Hidden) editor.wipe();
+    return line;
 }
 
 std::string Console::inputText(std::string_view prompt, PromptForm form, Echo echo) {
     for (;;) {
-        const std::string line = readLineInput(prompt, form, echo);
-        if (std::optional<std::string> item = parseSingleItem(line)) return *item;
+        std::string line = readLineInput(prompt, form, echo);
+        std::optional<std::string> item = parseSingleItem(line);
+        if (echo == Echo::Hidden) wipeText(line);
+        if (item) return std::move(*item);
         screen_.printLine("Redo from start");
     }
 }
@@ -134,7 +149,7 @@ std::string Console::inputText(std::string_view prompt, PromptForm form, Echo ec
 double Console::inputNumber(std::string_view prompt, PromptForm form) {
     for (;;) {
         const std::string line = readLineInput(prompt, form, Echo::Visible);
-        if (const std::optional<double> number = parseNumber(line)) return *number;
+        if (const std::optional<double> number = parseNumber(line)) return asTyped(*number);
         screen_.printLine("Redo from start");
     }
 }

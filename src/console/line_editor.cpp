@@ -1,7 +1,21 @@
 // The line editor behind line input.
 #include "console/line_editor.h"
 
+#include <string.h>
+
 namespace telidx::console {
+
+void wipeText(std::string& text) noexcept {
+    // The whole capacity, since editing may have left copies past the end.
+    text.resize(text.capacity());
+    explicit_bzero(text.data(), text.size());
+    text.clear();
+}
+
+void LineEditor::wipe() noexcept {
+    wipeText(text_);
+    cursor_ = 0;
+}
 
 LineEditor::Outcome LineEditor::handleKey(const Key& key) {
     if (key.isExtended()) {

@@ -10,6 +10,10 @@
 
 namespace telidx::console {
 
+// Overwrites the bytes of a text before it is freed, so that a secret typed
+// in hidden entry does not linger in memory.
+void wipeText(std::string& text) noexcept;
+
 class LineEditor {
   public:
     static constexpr std::size_t kMaxLength = 255;
@@ -21,6 +25,8 @@ class LineEditor {
     const std::string& text() const { return text_; }
     std::size_t cursor() const { return cursor_; }
     bool insertMode() const { return insert_; }
+    // Wipes and empties the text.
+    void wipe() noexcept;
 
   private:
     std::string text_;

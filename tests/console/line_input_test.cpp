@@ -11,7 +11,7 @@ namespace telidx::console {
 namespace {
 
 class ConsoleTest : public ::testing::Test {
-protected:
+  protected:
     ConsoleTest() {
         auto terminal = std::make_unique<ScriptedTerminal>();
         terminal_ = terminal.get();
@@ -81,6 +81,13 @@ TEST_F(ConsoleTest, NumbersAreAskedAgainUntilTheyAreNumbers) {
     EXPECT_EQ(text(3, 1, 13), "HOW MANY? 2.5");
     keys("<Enter>");
     EXPECT_EQ(console().inputNumber("", PromptForm::Plain), 0);
+}
+
+TEST_F(ConsoleTest, NumbersAreHeldInSinglePrecisionUnlessBeyondIt) {
+    keys("5.00000001<Enter>0.1<Enter>1e300<Enter>");
+    EXPECT_EQ(console().inputNumber("", PromptForm::Plain), 5.0);
+    EXPECT_EQ(console().inputNumber("", PromptForm::Plain), static_cast<double>(0.1f));
+    EXPECT_EQ(console().inputNumber("", PromptForm::Plain), 1e300);
 }
 
 TEST_F(ConsoleTest, HiddenEntryNeverReachesTheScreen) {
