@@ -25,6 +25,7 @@ trap cleanup EXIT
 
 # start_modem MODE: a fresh modem; PHONE.CFG names its slave.
 start_modem() {
+    local i
     stop_modem
     rm -f "$E2E_PRIVATE/slave" "$E2E_PRIVATE/received" "$E2E_PRIVATE/event"
     "$FAULT_MODEM" "$1" "$E2E_PRIVATE/slave" "$E2E_PRIVATE/received" "$E2E_PRIVATE/event" &
@@ -50,6 +51,7 @@ stop_modem() {
 }
 
 expect_event() {
+    local i
     for ((i = 0; i < 100; i++)); do
         [[ "$(cat "$E2E_PRIVATE/event" 2>/dev/null)" == "$1" ]] && return 0
         sleep 0.1

@@ -51,7 +51,7 @@ print() {
 # expect_gave_up WHAT: the message and the closing question within 30 s,
 # and no spooler left running.
 expect_gave_up() {
-    local started ended pid
+    local started ended pid i
     started=$(date +%s.%N)
     e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST?" 30
     ended=$(date +%s.%N)

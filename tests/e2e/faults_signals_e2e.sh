@@ -34,6 +34,7 @@ program_pid() {
 
 # The shell's own check after the program: line editing and echo are on.
 expect_modes_restored() {
+    local i
     for ((i = 0; i < 50; i++)); do
         [[ -s "$STTY" ]] && break
         sleep 0.1

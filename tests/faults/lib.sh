@@ -248,7 +248,7 @@ faults_new_book() {
 # its size notice, the terminal grows back to 80 x 25 and the screen (text,
 # colours, cursor) must be what it was before; the program is still running.
 faults_resize_cycle() {
-    local what=$1 before="$E2E_PRIVATE/before-resize"
+    local what=$1 before="$E2E_PRIVATE/before-resize" i
     # The screen must have settled before it is kept for comparison.
     local previous=
     for ((i = 0; i < 20; i++)); do
