@@ -130,6 +130,8 @@ Step decodeSs3(std::string_view b) {
     while (i < b.size() && b[i] >= '0' && b[i] <= '9' && i < 4) ++i;
     if (i >= b.size()) return Step::needMore();
     const char final = b[i];
+    // A byte that cannot end the sequence is a key of its own, as in CSI.
+    if (final < 0x40 || final > 0x7e) return Step::drop(i);
     if (final == 'M') return Step::of(i + 1, Key::enter());  // keypad Enter
     if (auto key = letterKey(final)) return Step::of(i + 1, *key);
     return Step::drop(i + 1);

@@ -182,6 +182,8 @@ TEST(KeyDecoderTest, UnknownAndBrokenSequencesAreDroppedWithoutWaiting) {
         {"\x1bOxe", "e"},                   // unknown SS3 final
         {"\x1b[[Zf", "f"},                  // unknown linux console key
         {"\x1b[1\x01g", "\x01g"},           // a control byte ends the sequence
+        {"\x1bO\r", "<Enter>"},             // in SS3 too
+        {"\x1bO\x1b[A", "<Up>"},            // and so does the next sequence
         {"\x80\xbf\xffh", "h"},             // stray UTF-8 continuation and invalid bytes
         {"\xc3zi", "zi"},                   // a lead byte without its continuation
         {std::string(1, '\0') + "j", "j"},  // NUL would look like an extended key
