@@ -116,7 +116,8 @@ e2e_row() {
 e2e_text_at() {
     local line
     line=$(e2e_row "$1")
-    line=$(printf '%-80s' "$line")
+    # Padded by characters: printf's width counts the bytes of the glyphs.
+    while ((${#line} < 80)); do line+=' '; done
     printf '%s' "${line:$(($2 - 1)):$3}"
 }
 

@@ -11,6 +11,15 @@ e2e_start 80 25 "$TELCONF_BIN"
 e2e_wait_for "DO YOU HAVE A MODEM? "
 e2e_expect "WELCOME TO PHONE BOOK SETUP"
 e2e_expect "PLEASE ANSWER THE FOLLOWING QUESTIONS..."
+# The title box and nothing right of it, in the DOS colours on red.
+title=$(e2e_text_at 2 25 56)
+[[ "$title" == "│ WELCOME TO PHONE BOOK SETUP │$(printf '%25s' '')" ]] ||
+    e2e_fail "row 2 from column 25: '$title'"
+for cell in "1 25 2 4" "2 27 14 4" "5 15 11 4" "9 17 3 4"; do
+    read -r row col fg bg <<<"$cell"
+    [[ "$(e2e_colour_at "$row" "$col")" == "$fg $bg" ]] ||
+        e2e_fail "colour at ($row, $col): $(e2e_colour_at "$row" "$col") instead of $fg $bg"
+done
 e2e_type "yes"
 e2e_keys Enter
 e2e_wait_for "CHOOSE COM PORT MODEM IS CONNECTED TO"
