@@ -305,7 +305,7 @@ std::optional<char> SerialPort::readByte(std::chrono::milliseconds timeout) {
         pollfd entry{fd_, POLLIN, 0};
         const int ready = ::poll(&entry, 1, posix::millisecondsUntil(deadline));
         if (ready < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) return std::nullopt;
             throwErrno(errno);
         }
         if (ready == 0) return std::nullopt;

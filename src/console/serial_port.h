@@ -49,7 +49,8 @@ public:
     bool atEnd();
     // Every byte received so far, without waiting.
     std::string readWaiting();
-    // One byte, waiting at most timeout; nullopt on timeout. Throws
+    // One byte, waiting at most timeout; nullopt on timeout, and also when a
+    // signal ended the wait early (so that the caller can look at it). Throws
     // DeviceError when the device is gone.
     std::optional<char> readByte(std::chrono::milliseconds timeout);
     // Releases the locks and closes the device.

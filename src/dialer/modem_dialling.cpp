@@ -50,7 +50,7 @@ std::string deviceOf(std::string_view portSpec) {
 // Reads the modem's reply, dropping it, until its "K"; the whole reply has to
 // come within bound. The deadline is kept on the monotonic clock because the
 // wait itself is the operating system's (poll), not a program pause.
-void awaitModemAnswer(SerialPort& port, std::chrono::milliseconds bound) {
+void awaitModemAnswer(Console& console, SerialPort& port, std::chrono::milliseconds bound) {
     using std::chrono::steady_clock;
     const steady_clock::time_point deadline = steady_clock::now() + bound;
     for (;;) {
@@ -58,7 +58,12 @@ void awaitModemAnswer(SerialPort& port, std::chrono::milliseconds bound) {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
         if (left <= std::chrono::milliseconds::zero()) throw ModemDidNotAnswer();
         const std::optional<char> byte = port.readByte(left);
-        if (!byte) throw ModemDidNotAnswer();
+        if (!byte) {
+            // The time ran out, or a signal ended the wait: a request to end
+            // the program is not kept waiting for the modem.
+            console.checkTerminated();
+            continue;
+        }
         if (*byte == 'K') return;
     }
 }
@@ -114,7 +119,7 @@ console::SerialPort openModem(shell::ProgramState& state, const ModemTimeouts& t
     SerialPort port = state.console.openSerial(state.modem.portSpec);
     if (!state.modemInitialised) {
         port.writeLine(state.modem.initString, timeouts.write);
-        awaitModemAnswer(port, timeouts.answer);
+        awaitModemAnswer(state.console, port, timeouts.answer);
         state.modemInitialised = true;
     }
     return port;

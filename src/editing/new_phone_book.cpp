@@ -17,6 +17,8 @@ shell::Destination startNewPhoneBook(shell::ProgramState& state) {
 
     state.book.clearBook();
     state.bookChanged = true;
+    // A new book comes from no file, so it has no password of one.
+    state.loadedPasswordLine = "NOPASSWORD";
     enterEntries(state, ClosingPrompt::Continue);
     return shell::Destination::MainMenu;
 }

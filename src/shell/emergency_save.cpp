@@ -16,17 +16,31 @@ std::optional<std::string> firstFreeSaveName(const console::Console& console) {
     return std::nullopt;
 }
 
-std::optional<std::string> saveUnsavedBook(ProgramState& state) {
-    if (!state.bookChanged) return std::nullopt;
+EmergencySave saveUnsavedBook(ProgramState& state) {
+    if (!state.bookChanged) return {};
     const std::optional<std::string> name = firstFreeSaveName(state.console);
-    if (!name) return std::nullopt;
+    if (!name) {
+        return {EmergencySave::Outcome::Failed, "", "SAVED001.FON TO SAVED999.FON ALL EXIST"};
+    }
     try {
         files::writePhoneBookFile(state.console, *name, state.loadedPasswordLine, state.book);
-    } catch (const console::DeviceError&) {
-        return std::nullopt;
+    } catch (const console::DeviceError& error) {
+        return {EmergencySave::Outcome::Failed, *name, error.reason()};
     }
     state.bookChanged = false;
-    return name;
+    return {EmergencySave::Outcome::Saved, *name, ""};
+}
+
+std::string describe(const EmergencySave& save) {
+    switch (save.outcome) {
+        case EmergencySave::Outcome::NothingToSave:
+            return "";
+        case EmergencySave::Outcome::Saved:
+            return "TELIDX: THE UNSAVED PHONE BOOK WAS SAVED TO " + save.fileName;
+        case EmergencySave::Outcome::Failed:
+            return "TELIDX: THE UNSAVED PHONE BOOK COULD NOT BE SAVED: " + save.reason;
+    }
+    return "";
 }
 
 }  // namespace telidx::shell

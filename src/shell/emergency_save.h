@@ -14,10 +14,20 @@ namespace telidx::shell {
 // The first free name SAVED001.FON ... SAVED999.FON; nullopt when all exist.
 std::optional<std::string> firstFreeSaveName(const console::Console& console);
 
+struct EmergencySave {
+    enum class Outcome { NothingToSave, Saved, Failed };
+    Outcome outcome = Outcome::NothingToSave;
+    std::string fileName;  // Saved
+    std::string reason;    // Failed: plain words
+};
+
 // Writes the book when it has unsaved changes, with the password line of the
 // file it was loaded from (so the file opens with the same password), else
-// "NOPASSWORD". Returns the name written, or nullopt when nothing needed
-// saving or the save failed (the failure cannot be reported any more).
-std::optional<std::string> saveUnsavedBook(ProgramState& state);
+// "NOPASSWORD".
+EmergencySave saveUnsavedBook(ProgramState& state);
+
+// One line for the terminal after the program's screen is gone, or "" when
+// there was nothing to save.
+std::string describe(const EmergencySave& save);
 
 }  // namespace telidx::shell

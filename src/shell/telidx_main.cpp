@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "console/curses_terminal.h"
 #include "shell/dispatcher.h"
@@ -21,6 +22,7 @@ int main() {
     std::signal(SIGXFSZ, SIG_IGN);
 
     int status = 0;
+    std::string farewell;
     try {
         shell::ProgramState state(console::Console(std::make_unique<console::CursesTerminal>(),
                                                    std::make_unique<console::SystemClock>()));
@@ -28,7 +30,7 @@ int main() {
             status = shell::runTelidx(state);
         } catch (const console::Terminated& terminated) {
             // Saved from the main flow, after the wait the signal ended.
-            shell::saveUnsavedBook(state);
+            farewell = shell::describe(shell::saveUnsavedBook(state));
             status = 128 + terminated.signal();
         }
         state.console.finish();
@@ -36,5 +38,7 @@ int main() {
         std::fprintf(stderr, "TELIDX: %s\n", error.what());
         return 1;
     }
+    // After the terminal is restored, so that the line stays readable.
+    if (!farewell.empty()) std::fprintf(stderr, "%s\n", farewell.c_str());
     return status;
 }

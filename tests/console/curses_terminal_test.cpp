@@ -98,6 +98,11 @@ class PtyChild {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void go() const { ASSERT_EQ(::write(go_, "g", 1), 1); }
+    // The terminal goes away: the child's side of it hangs up.
+    void hangUp() {
+        ::close(master_);
+        master_ = -1;
+    }
 
     // Reads terminal output until the child reports `count` bytes; then takes
     // what the terminal already holds. nullopt when the child ended first.
@@ -390,6 +395,29 @@ TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
             << "signal " << signal;
         EXPECT_EQ(child.awaitExit(), 0);
     }
+}
+
+TEST(CursesTerminalTest, InputThatEndsEndsTheWaitEvenWithoutTheHangUpSignal) {
+    PtyChild child(25, 80, [](const ChildLink& link) {
+        sigset_t hangUp;
+        sigemptyset(&hangUp);
+        sigaddset(&hangUp, SIGHUP);
+        ::sigprocmask(SIG_BLOCK, &hangUp, nullptr);
+        CursesTerminal terminal;
+        terminal.present(screenWith(1, 1, "WAITING"));
+        link.report("r");
+        try {
+            terminal.readKey(Wait::Block);
+            link.report("k");
+        } catch (const Terminated& terminated) {
+            link.report(terminated.signal() == SIGHUP ? "h" : "?");
+        }
+        terminal.finish(Screen{});
+    });
+    ASSERT_TRUE(child.awaitReport());
+    child.hangUp();
+    EXPECT_EQ(child.awaitReport(), "h");
+    EXPECT_EQ(child.awaitExit(), 0);
 }
 
 TEST(CursesTerminalTest, FinishLeavesTheLastScreenWithTheCursorBelow) {

@@ -129,4 +129,23 @@ back_to_listing
 leave_and_quit
 stop_modem
 
+# --- Told to end while the modem keeps silent -------------------------------
+# The request is not kept waiting for the ten seconds the modem has to
+# answer: the program ends at once and the port's lock goes with it.
+start_modem silent
+faults_start "$TELIDX_BIN"
+faults_load BOOK
+open_dialer
+e2e_keys F1
+for ((i = 0; i < 100; i++)); do
+    [[ "$(cat "$E2E_PRIVATE/received" 2>/dev/null)" == $'ATZ\r' ]] && break
+    sleep 0.1
+done
+expect_received $'ATZ\r'
+kill -TERM "$(e2e_program_pid)"
+e2e_wait_exit 5 || e2e_fail "a termination signal waited for the silent modem"
+[[ "$(e2e_exit_status)" == 143 ]] || e2e_fail "exit status $(e2e_exit_status) after SIGTERM"
+[[ ! -e "$LOCK_FILE" ]] || e2e_fail "the port's lock file stayed after SIGTERM"
+stop_modem
+
 e2e_pass

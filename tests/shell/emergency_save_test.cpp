@@ -14,7 +14,9 @@ class EmergencySaveTest : public testing::ScenarioTest {};
 
 TEST_F(EmergencySaveTest, UnchangedBookWritesNothing) {
     addEntry({"ACME"});
-    EXPECT_FALSE(saveUnsavedBook(state()));
+    const EmergencySave save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, EmergencySave::Outcome::NothingToSave);
+    EXPECT_EQ(describe(save), "");
     EXPECT_FALSE(dir().exists("SAVED001.FON"));
 }
 
@@ -23,7 +25,9 @@ TEST_F(EmergencySaveTest, TakesTheFirstFreeNumberAndNeverAnExistingFile) {
     dir().write("saved002.fon", "me too");
     addEntry({"ACME", "Ann", "Lee"});
     state().bookChanged = true;
-    EXPECT_EQ(saveUnsavedBook(state()), "SAVED003.FON");
+    const EmergencySave save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, EmergencySave::Outcome::Saved);
+    EXPECT_EQ(describe(save), "TELIDX: THE UNSAVED PHONE BOOK WAS SAVED TO SAVED003.FON");
     EXPECT_EQ(dir().read("SAVED001.FON"), "keep me");
     EXPECT_EQ(dir().read("saved002.fon"), "me too");
     EXPECT_EQ(dir().read("SAVED003.FON"),
@@ -34,7 +38,7 @@ TEST_F(EmergencySaveTest, TakesTheFirstFreeNumberAndNeverAnExistingFile) {
 TEST_F(EmergencySaveTest, ABookFromAProtectedFileKeepsItsPassword) {
     state().loadedPasswordLine = files::makePasswordLine("sesame");
     state().bookChanged = true;
-    ASSERT_EQ(saveUnsavedBook(state()), "SAVED001.FON");
+    ASSERT_EQ(saveUnsavedBook(state()).fileName, "SAVED001.FON");
     const std::string saved = dir().read("SAVED001.FON");
     const std::string line = saved.substr(0, saved.find("\r\n"));
     EXPECT_TRUE(files::passwordMatches(line, "sesame"));
@@ -46,7 +50,8 @@ TEST_F(EmergencySaveTest, TerminationDuringAMenuSavesTheTypedBook) {
     // Title key, new book (Enter confirms), one entry, ".", the closing key;
     // then the signal arrives while the main menu waits.
     keys(" <Enter>y");
-    keys("ACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter>555-1234<Enter><Enter>");
+    keys(
+        "ACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter>555-1234<Enter><Enter>");
     keys(".<Enter> ");
     try {
         runUntilKeysRunOut([&] { runTelidx(state()); });
@@ -56,8 +61,19 @@ TEST_F(EmergencySaveTest, TerminationDuringAMenuSavesTheTypedBook) {
     ASSERT_EQ(book().entryCount(), 1);
     terminal().terminateAtNextWait(15);
     EXPECT_THROW(runFromMainMenu(state()), console::Terminated);
-    EXPECT_EQ(saveUnsavedBook(state()), "SAVED001.FON");
+    EXPECT_EQ(saveUnsavedBook(state()).fileName, "SAVED001.FON");
     EXPECT_NE(dir().read("SAVED001.FON").find("555-1234"), std::string::npos);
+}
+
+TEST_F(EmergencySaveTest, AFailedSaveSaysWhy) {
+    addEntry({"ACME"});
+    state().bookChanged = true;
+    std::filesystem::remove_all(dir().path());  // nowhere left to write
+    const EmergencySave save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, EmergencySave::Outcome::Failed);
+    EXPECT_TRUE(describe(save).starts_with("TELIDX: THE UNSAVED PHONE BOOK COULD NOT BE SAVED: "))
+        << describe(save);
+    EXPECT_TRUE(state().bookChanged);
 }
 
 }  // namespace
