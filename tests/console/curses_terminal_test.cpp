@@ -134,7 +134,7 @@ class PtyChild {
 
     // Reads the terminal until the child has closed it, then its exit status.
     int awaitExit() {
-        while (true) {
+        while (master_ >= 0) {
             pollfd fd{master_, POLLIN, 0};
             if (::poll(&fd, 1, kGiveUpMs) <= 0 || !readTerminal()) break;
         }
