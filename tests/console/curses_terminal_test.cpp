@@ -416,7 +416,7 @@ TEST(CursesTerminalTest, InputThatEndsEndsTheWaitEvenWithoutTheHangUpSignal) {
     });
     ASSERT_TRUE(child.awaitReport());
     child.hangUp();
-    EXPECT_EQ(child.awaitReport(), "h");
+    ASSERT_EQ(child.awaitReport(), "h");  // else the destructor ends the child
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
