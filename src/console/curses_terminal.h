@@ -9,8 +9,9 @@
 // - Only changed cells are sent, and only when the program waits.
 // - A terminal smaller than 80x25 gets a short notice until it is resized;
 //   a resize redraws the model.
-// - No alternate screen: the last screen stays visible after the program
-//   ends, with the cursor below it.
+// - The last screen stays visible after the program ends, with the cursor
+//   below it: on leaving the terminal's alternate screen it is written to
+//   the normal one.
 // - The terminal is restored on exit, on SIGTERM, SIGHUP and SIGINT (which
 //   surface as Terminated from the next wait) and on crash signals.
 #pragma once
