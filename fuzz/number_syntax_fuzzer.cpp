@@ -81,15 +81,19 @@ void checkPrintedForm(double value, const std::string& printed) {
     }
 }
 
-// The printed form reads back to the value within seven significant digits.
+// The printed form reads back, within seven significant digits, to the value
+// as it is held: in single precision where that range reaches.
 void checkReadsBack(double value, const std::string& printed) {
     if (!std::isfinite(value) || value == 0) return;
     const auto back = console::parseNumber(printed);
     require(back.has_value(), "a printed number does not parse", printed);
+    const double magnitude = std::fabs(value);
+    const bool single = magnitude >= std::numeric_limits<float>::min() &&
+                        magnitude <= std::numeric_limits<float>::max();
+    const double held = single ? static_cast<double>(static_cast<float>(value)) : value;
     const double tolerance =
-        5.0000001e-7 * std::fabs(value) + std::numeric_limits<double>::denorm_min();
-    require(std::fabs(*back - value) <= tolerance, "a printed number reads back otherwise",
-            printed);
+        5.0000001e-7 * std::fabs(held) + std::numeric_limits<double>::denorm_min();
+    require(std::fabs(*back - held) <= tolerance, "a printed number reads back otherwise", printed);
 }
 
 void checkRounding(double value) {
