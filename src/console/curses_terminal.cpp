@@ -200,6 +200,14 @@ CursesTerminal::State::State() {
         throw std::runtime_error("the terminal type (TERM) is unknown to this system");
     }
     set_term(curses_);
+    // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
+    // buffer) would show every screen as one run of text.
+    if (terminfoString("cup").empty()) {
+        endwin();
+        delscreen(curses_);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedInput_);
+        throw std::runtime_error("the terminal type (TERM) cannot place the cursor");
+    }
     raw();
     noecho();
     nonl();

@@ -361,6 +361,31 @@ TEST(CursesTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
+TEST(CursesTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKept) {
+    PtyChild child(
+        25, 80,
+        [](const ChildLink& link) {
+            termios before{};
+            ::tcgetattr(STDIN_FILENO, &before);
+            try {
+                CursesTerminal terminal;
+                link.report("taken");
+                terminal.finish(Screen{});
+                return;
+            } catch (const std::runtime_error& error) {
+                termios after{};
+                ::tcgetattr(STDIN_FILENO, &after);
+                const bool kept = after.c_lflag == before.c_lflag &&
+                                  after.c_iflag == before.c_iflag &&
+                                  after.c_oflag == before.c_oflag;
+                link.report(kept ? "refused" : "changed");
+            }
+        },
+        "dumb");
+    EXPECT_EQ(child.awaitReport(7), "refused");
+    EXPECT_EQ(child.awaitExit(), 0);
+}
+
 TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         PtyChild child(25, 80, [](const ChildLink& link) {
