@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "console/child_process.h"
+#include "console/cp437.h"
 #include "console/unique_fd.h"
 
 namespace telidx::console {
@@ -129,8 +130,11 @@ void Printer::close() {
     }
     // A printout with no lines runs no job: the spooler would print an
     // empty page.
-    const std::string text = std::exchange(spooled_, {});
-    if (text.empty()) return;
+    const std::string printout = std::exchange(spooled_, {});
+    if (printout.empty()) return;
+    // The spooler takes text in the system's character set, as every other
+    // program hands it; a printer device gets the PC bytes themselves.
+    const std::string text = cp437::toUtf8(printout);
 
     const auto spooler = posix::findExecutable(options_.spooler);
     if (!spooler) throw DeviceError(port_ + " " + noSpoolerReason(options_.spooler));

@@ -1,8 +1,9 @@
 // The printer port. "LPT1:" and "LPT2:" write to /dev/lp0 and /dev/lp1 when
 // that device exists; otherwise the printout is collected and handed, when
 // the printer is closed, to the system spooler: "lp" found on PATH, run
-// without a shell, the text on its standard input, one job per printout.
-// Lines end in CR LF.
+// without a shell, the text on its standard input in UTF-8, one job per
+// printout. A printer device gets the code page 437 bytes as they are. Lines
+// end in CR LF.
 #pragma once
 
 #include <chrono>

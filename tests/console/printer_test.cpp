@@ -111,6 +111,24 @@ TEST_F(PrinterTest, SpoolerGetsThePrintoutExactlyAsOneJobPerClose) {
     EXPECT_EQ(reasonOf([&] { second.writeLine("late"); }), "LPT2: THE PRINTER IS NOT OPEN");
 }
 
+// The spooler reads text in the system's character set; a printer device
+// gets the PC bytes.
+TEST_F(PrinterTest, LettersAbove127GoToTheSpoolerInUtf8AndToADeviceAsTheyAre) {
+    const fs::path spooler = makeRecordingSpooler();
+    fs::create_directory(dir / "spool");
+    const std::string mueller = "M\x81ller, \x82mile";  // Müller, émile in code page 437
+    Printer spooled = Printer::open("LPT1:", options(spooler));
+    spooled.writeLine(mueller);
+    spooled.close();
+    EXPECT_EQ(dir.read("spool/job0"), "M\xC3\xBCller, \xC3\xA9mile\r\n");
+
+    dir.write("dev/lp0", "");
+    Printer device = Printer::open("LPT1:", options(spooler));
+    device.writeLine(mueller);
+    device.close();
+    EXPECT_EQ(dir.read("dev/lp0"), mueller + "\r\n");
+}
+
 TEST_F(PrinterTest, EmptyPrintoutRunsNoJob) {
     const fs::path spooler = makeRecordingSpooler();
     fs::create_directory(dir / "spool");
