@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -103,10 +104,10 @@ class SpawnSetup {
         posix_spawnattr_destroy(&attributes_);
     }
 
-    void prepare(int inputFd) {
+    void prepare(int inputFd, int errorFd) {
         posix_spawn_file_actions_adddup2(&actions_, inputFd, STDIN_FILENO);
         posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions_, errorFd, STDERR_FILENO);
         // Signals the caller holds back or ignores are the child's own again.
         sigset_t none;
         sigemptyset(&none);
@@ -133,8 +134,19 @@ class SpawnSetup {
 };
 
 RunResult resultOf(int status) {
-    if (WIFSIGNALED(status)) return {RunOutcome::Signalled, WTERMSIG(status)};
-    return {RunOutcome::Exited, WEXITSTATUS(status)};
+    if (WIFSIGNALED(status)) return {RunOutcome::Signalled, WTERMSIG(status), {}};
+    return {RunOutcome::Exited, WEXITSTATUS(status), {}};
+}
+
+// What a program left on its standard error: kept in an anonymous file, so
+// that a program writing much never blocks on a pipe nobody reads.
+constexpr std::size_t kErrorTextLimit = 512;
+
+std::string readErrorText(int fd) {
+    std::string text(kErrorTextLimit, '\0');
+    const ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
 }
 
 }  // namespace
@@ -169,8 +181,11 @@ RunResult runWithInput(const fs::path& program, const std::vector<std::string>& 
     for (std::string& argument : argumentCopies) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    UniqueFd errors(::memfd_create("spooler-errors", MFD_CLOEXEC));
+    if (!errors.valid()) throwErrno(errno);
+
     SpawnSetup setup;
-    setup.prepare(readEnd.get());
+    setup.prepare(readEnd.get(), errors.get());
     pid_t pid = 0;
     const int spawnError = ::posix_spawn(&pid, program.c_str(), setup.actions(), setup.attributes(),
                                          argv.data(), environ);
@@ -185,7 +200,7 @@ RunResult runWithInput(const fs::path& program, const std::vector<std::string>& 
         try {
             if (writeAllUntil(writeEnd.get(), input, deadline) == WriteResult::TimedOut) {
                 child.killAndReap();
-                return {RunOutcome::TimedOut, 0};
+                return {RunOutcome::TimedOut, 0, {}};
             }
         } catch (const std::system_error& error) {
             if (error.code().value() != EPIPE) throw;
@@ -197,12 +212,13 @@ RunResult runWithInput(const fs::path& program, const std::vector<std::string>& 
     const auto status = child.waitUntil(deadline);
     if (!status) {
         child.killAndReap();
-        return {RunOutcome::TimedOut, 0};
+        return {RunOutcome::TimedOut, 0, {}};
     }
-    const RunResult result = resultOf(*status);
+    RunResult result = resultOf(*status);
     if (inputRefused && result.outcome == RunOutcome::Exited && result.status == 0) {
-        return {RunOutcome::InputRefused, 0};
+        return {RunOutcome::InputRefused, 0, {}};
     }
+    result.errorText = readErrorText(errors.get());
     return result;
 }
 

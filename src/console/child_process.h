@@ -24,12 +24,14 @@ enum class RunOutcome { Exited, Signalled, TimedOut, InputRefused };
 
 struct RunResult {
     RunOutcome outcome = RunOutcome::Exited;
-    int status = 0;  // the exit status, or the signal number
+    int status = 0;         // the exit status, or the signal number
+    std::string errorText;  // the start of what the program wrote on its standard error
 };
 
 // Runs program with the given arguments (argv[0] included) in a process
-// group of its own, input on its standard input, standard output and error
-// on /dev/null. Gives up at deadline: the group is killed and reaped. Throws
+// group of its own, input on its standard input, standard output on
+// /dev/null and standard error kept in memory (the first few hundred bytes
+// are returned). Gives up at deadline: the group is killed and reaped. Throws
 // std::system_error when the program cannot be started.
 RunResult runWithInput(const std::filesystem::path& program,
                        const std::vector<std::string>& arguments, std::string_view input,

@@ -50,6 +50,20 @@ std::string noSpoolerReason(const std::string& spooler) {
     return "NO PRINTER DEVICE AND NO PRINT SPOOLER (" + spooler + ") FOUND";
 }
 
+// The first line the spooler wrote on its standard error ("lp: Error - no
+// default destination available."), as a tail for the message; control
+// bytes become blanks.
+std::string spoolerSays(const std::string& errorText) {
+    std::string line = errorText.substr(0, errorText.find_first_of("\r\n"));
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    }
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    const auto last = line.find_last_not_of(' ');
+    return ": " + line.substr(first, last - first + 1);
+}
+
 }  // namespace
 
 Printer::Printer(std::string port, int fd, PrinterOptions options)
@@ -150,7 +164,7 @@ void Printer::close() {
         case posix::RunOutcome::Exited:
             if (result.status == 0) return;
             throw DeviceError(port_ + " THE PRINT SPOOLER FAILED WITH EXIT STATUS " +
-                              std::to_string(result.status));
+                              std::to_string(result.status) + spoolerSays(result.errorText));
         case posix::RunOutcome::Signalled:
             throw DeviceError(port_ + " THE PRINT SPOOLER WAS STOPPED BY SIGNAL " +
                               std::to_string(result.status));

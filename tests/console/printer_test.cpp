@@ -157,12 +157,24 @@ TEST_F(PrinterTest, NoDeviceAndNoSpoolerNamesThePort) {
     EXPECT_THROW(Printer::open("LPT3:", options("lp")), DeviceError);
 }
 
-TEST_F(PrinterTest, FailingSpoolerReportsItsExitStatus) {
-    const fs::path spooler = makeSpooler("lp", "cat > /dev/null\nexit 3");
-    Printer printer = Printer::open("LPT1:", options(spooler));
+TEST_F(PrinterTest, FailingSpoolerReportsItsExitStatusAndFirstWords) {
+    const fs::path silent = makeSpooler("lp", "cat > /dev/null\nexit 3");
+    Printer printer = Printer::open("LPT1:", options(silent));
     printer.writeLine("TEXT");
     EXPECT_EQ(reasonOf([&] { printer.close(); }),
               "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 3");
+
+    // What the spooler says is what the user needs; a long tale is cut to
+    // its first line.
+    const fs::path talking =
+        makeSpooler("lp2",
+                    "cat > /dev/null\necho '  lp: Error - no default destination available.' >&2\n"
+                    "yes 'more' | head -c 100000 >&2\nexit 1");
+    Printer second = Printer::open("LPT1:", options(talking));
+    second.writeLine("TEXT");
+    EXPECT_EQ(reasonOf([&] { second.close(); }),
+              "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Error - no default "
+              "destination available.");
 }
 
 TEST_F(PrinterTest, SpoolerThatHangsIsBoundedAndReported) {
