@@ -251,6 +251,9 @@ int run(int argc, char** argv) {
                  20);
     printStartup("start-up, 10,000 files in the directory:", startupTimes(program, 10000, runs),
                  runs, 40);
+    // A directory of 100,000 files must cost no more than one of 10,000.
+    printStartup("start-up, 100,000 files in the directory:",
+                 startupTimes(program, 100000, std::max(1, runs / 4)), std::max(1, runs / 4), 40);
 
     TempDirectory directory;
     prepareDirectory(directory.path(), 0);

@@ -15,11 +15,12 @@ constexpr int kChannel = 1;
 constexpr std::string_view kConfigurationKey = "PHONE    CFG";
 constexpr std::string_view kConfigurationFile = "PHONE.CFG";
 
-// Every item of the full listing is compared as it is read, so a listing of
-// any length cannot hide the configuration file. Only names matching
-// PHONE.CFG are listed: the scan looks for no other, and a directory of many
-// files then costs no more than an empty one.
+// The file under the name the setup program gives it (or in other letter
+// case) is found with one look-up. Otherwise the full listing of names
+// matching PHONE.CFG is scanned, every item compared as it is read, so a
+// listing of any length cannot hide it.
 bool listingHoldsConfiguration(console::Console& console) {
+    if (console.fileExists(kConfigurationFile)) return true;
     console.openListing(kChannel, kConfigurationFile, console::ListingForm::Full);
     bool found = false;
     while (!console.atEnd(kChannel)) {

@@ -11,7 +11,7 @@ namespace {
 using testing::ScenarioTest;
 
 class StartupTest : public ScenarioTest {
-protected:
+  protected:
     ConfigurationStatus load() { return loadConfiguration(console(), state().modem); }
 };
 
@@ -38,6 +38,12 @@ TEST_F(StartupTest, NoConfigurationShowsTheSetupMessage) {
     EXPECT_EQ(row(2), "TO RUN THE SETUP PROGRAM TYPE 'TELCONF' AT THE DOS PROMPT");
     EXPECT_EQ(cell(1, 1).fg, 7);
     EXPECT_EQ(cell(1, 1).bg, 0);
+}
+
+TEST_F(StartupTest, TheNameIsFoundInAnyLetterCase) {
+    dir().write("phone.cfg", "NOMODEM\r\nATDT\r\nATZ\r\n");
+    EXPECT_EQ(load(), ConfigurationStatus::Loaded);
+    EXPECT_EQ(state().modem.dialPrefix, "ATDT");
 }
 
 TEST_F(StartupTest, AnEmptyFirstValueCountsAsNoConfiguration) {
