@@ -77,7 +77,7 @@ void run(const ScratchDirectory& scratch, std::string_view input) {
             const std::string port = expected.values[0] == "NOMODEM"
                                          ? expected.values[0]
                                          : expected.values[0] + ",N,8,1";
-            require(modem.portSpec == port, "port specification differs", modem.portSpec);
+            require(modem.portSpec == port, "port setting differs", modem.portSpec);
             require(modem.dialPrefix == expected.values[1], "dial prefix differs");
             require(modem.initString == expected.values[2], "initialisation string differs");
             break;
