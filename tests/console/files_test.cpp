@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/device_errors.h"
 #include "support/temp_dir.h"
 
 namespace telidx::console {
@@ -30,14 +31,7 @@ std::vector<std::string> namesIn(const fs::path& directory) {
     return names;
 }
 
-std::string reasonOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DeviceError& error) {
-        return error.reason();
-    }
-    return "no error";
-}
+using testing::reasonOf;
 
 struct ResolveCase {
     std::vector<std::string> onDisk;

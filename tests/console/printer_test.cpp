@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "support/device_errors.h"
 #include "support/temp_dir.h"
 
 namespace telidx::console {
@@ -22,14 +23,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::TempDir;
 
-std::string reasonOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DeviceError& error) {
-        return error.reason();
-    }
-    return "no error";
-}
+using testing::reasonOf;
 
 // Sets PATH for one test and puts the old value back.
 class ScopedPath {

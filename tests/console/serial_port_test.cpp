@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/device_errors.h"
 #include "support/temp_dir.h"
 
 namespace telidx::console {
@@ -106,14 +107,7 @@ std::string lockNameFor(const std::string& device) {
     return "LCK.." + name;
 }
 
-std::string reasonOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DeviceError& error) {
-        return error.reason();
-    }
-    return "no error";
-}
+using testing::reasonOf;
 
 // A process that stays alive until the test ends it.
 class SleepingChild {
