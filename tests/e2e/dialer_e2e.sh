@@ -6,6 +6,7 @@
 # key to close the port, and F10 back to the main menu.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../faults/lib.sh"
 
 e2e_setup
 
@@ -57,18 +58,9 @@ received_is() {
 now() { date +%s.%N; }
 
 # --- Start, load the book, open the dialer -----------------------------------
-e2e_start 80 25 "$TELIDX_BIN"
-e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
-e2e_keys Space
-e2e_wait_for "[ ] LOAD A SAVED PHONE BOOK"
-e2e_keys Down Down Down Down Down Enter
-e2e_wait_for "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD:"
-e2e_type "BOOK"
-e2e_keys Enter
-e2e_wait_for "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-e2e_keys Space
-e2e_wait_for "[ ] DIALER PROGRAM"
-e2e_keys Down Down Down Down Down Down Down Enter
+faults_start "$TELIDX_BIN"
+faults_load BOOK
+faults_choose "$FAULTS_DIALER"
 e2e_wait_for "PHONE BOOK LISTINGS"
 e2e_expect "press F1 to dial number"
 e2e_wait_for "FIRST9 LAST9"

@@ -5,6 +5,7 @@
 # printer message and lead back to the main menu.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../faults/lib.sh"
 
 e2e_setup
 e2e_config_nomodem
@@ -32,17 +33,8 @@ chmod +x "$SPOOL_BIN/lp"
 
 # From the title screen to the main menu, then load BOOK.FON.
 start_and_load() {
-    e2e_start 80 25 env PATH="$1" "$TELIDX_BIN"
-    e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
-    e2e_keys Space
-    e2e_wait_for "[ ] LOAD A SAVED PHONE BOOK"
-    e2e_keys Down Down Down Down Down Enter
-    e2e_wait_for "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD:"
-    e2e_type "BOOK"
-    e2e_keys Enter
-    e2e_wait_for "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-    e2e_keys Space
-    e2e_wait_for "[ ] PRINT CURRENT PHONE BOOK"
+    faults_start env PATH="$1" "$TELIDX_BIN"
+    faults_load BOOK
 }
 
 # Print: LPT1, all entries, all seven lines, two copies.
