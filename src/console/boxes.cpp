@@ -10,16 +10,33 @@
 namespace telidx::console {
 namespace {
 
-struct FrameStyle {
+struct FrameGlyphs {
     std::uint8_t topLeft, topRight, bottomLeft, bottomRight, side, edge;
 };
+
+FrameGlyphs glyphsOf(FrameStyle style) {
+    switch (style) {
+        case FrameStyle::SingleLine:
+            return {218, 191, 192, 217, 179, 196};
+        case FrameStyle::DoubleLine:
+            return {201, 187, 200, 188, 186, 205};
+        case FrameStyle::LightShade:
+            return {176, 176, 176, 176, 176, 176};
+        case FrameStyle::MediumShade:
+            return {177, 177, 177, 177, 177, 177};
+    }
+    return {};
+}
 
 void drawAt(Console& console, int row, int column, const std::string& text) {
     console.locate(row, column);
     console.printLine(text);
 }
 
-void frame(Console& console, const FrameStyle& style, int top, int bottom, int left, int right) {
+}  // namespace
+
+void drawFrame(Console& console, FrameStyle frameStyle, int top, int bottom, int left, int right) {
+    const FrameGlyphs style = glyphsOf(frameStyle);
     const auto glyph = [](std::uint8_t g) { return std::string(1, static_cast<char>(g)); };
     drawAt(console, top, left, glyph(style.topLeft));
     drawAt(console, top, right, glyph(style.topRight));
@@ -35,25 +52,7 @@ void frame(Console& console, const FrameStyle& style, int top, int bottom, int l
     drawAt(console, bottom, left + 1, edge);
 }
 
-}  // namespace
-
-void FRAME1(Console& console, int top, int bottom, int left, int right) {
-    frame(console, {218, 191, 192, 217, 179, 196}, top, bottom, left, right);
-}
-
-void FRAME2(Console& console, int top, int bottom, int left, int right) {
-    frame(console, {201, 187, 200, 188, 186, 205}, top, bottom, left, right);
-}
-
-void FRAME3(Console& console, int top, int bottom, int left, int right) {
-    frame(console, {176, 176, 176, 176, 176, 176}, top, bottom, left, right);
-}
-
-void FRAME4(Console& console, int top, int bottom, int left, int right) {
-    frame(console, {177, 177, 177, 177, 177, 177}, top, bottom, left, right);
-}
-
-void HORIZON(Console& console, int row, int left, int right, std::uint8_t code) {
+void drawRule(Console& console, int row, int left, int right, std::uint8_t code) {
     drawAt(console, row, left + 1,
            std::string(static_cast<std::size_t>(std::max(right - left - 1, 0)),
                        static_cast<char>(code)));

@@ -1,5 +1,5 @@
-// The five box routines every screen is framed with. They draw in the colours
-// in effect, write each piece with printLine and leave the inside untouched.
+// The box routines every screen is framed with. They draw in the colours in
+// effect, write each piece with printLine and leave the inside untouched.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +22,18 @@ inline constexpr std::uint8_t kTeeUp = 193;     // ┴
 inline constexpr std::uint8_t kCross = 197;     // ┼
 }  // namespace glyph
 
-// Single line ┌┐└┘│─.
-void FRAME1(Console& console, int top, int bottom, int left, int right);
-// Double line ╔╗╚╝║═.
-void FRAME2(Console& console, int top, int bottom, int left, int right);
-// Light shade ░ on every side.
-void FRAME3(Console& console, int top, int bottom, int left, int right);
-// Medium shade ▒ on every side.
-void FRAME4(Console& console, int top, int bottom, int left, int right);
-// Character code on row over the columns strictly between left and right.
-void HORIZON(Console& console, int row, int left, int right, std::uint8_t code);
+enum class FrameStyle {
+    SingleLine,   // ┌┐└┘│─
+    DoubleLine,   // ╔╗╚╝║═
+    LightShade,   // ░ on every side
+    MediumShade,  // ▒ on every side
+};
+
+// The outline of the rectangle with corners (top, left) and (bottom, right):
+// the corners, then the sides row by row, then the top and bottom edges.
+void drawFrame(Console& console, FrameStyle style, int top, int bottom, int left, int right);
+
+// Glyph code on row over the columns strictly between left and right.
+void drawRule(Console& console, int row, int left, int right, std::uint8_t code);
 
 }  // namespace telidx::console

@@ -1,14 +1,14 @@
 // The console: the screen model, the key queue and line input on top of the
-// terminal seam, and the file channels, listings and devices.
+// terminal seam.
 #include "console/console.h"
 
 #include <cmath>
 #include <limits>
-#include <system_error>
 
-#include "console/field_reader.h"
 #include "console/line_editor.h"
-#include "console/number_format.h"
+#include "text/field_reader.h"
+#include "text/number_format.h"
+#include "text/secret.h"
 
 namespace telidx::console {
 namespace {
@@ -26,16 +26,15 @@ double asTyped(double number) {
 
 }  // namespace
 
-Console::Console(std::unique_ptr<Terminal> terminal, std::unique_ptr<Clock> clock,
-                 ConsoleOptions options)
-    : terminal_(std::move(terminal)), clock_(std::move(clock)), options_(std::move(options)) {}
+Console::Console(std::unique_ptr<Terminal> terminal, std::unique_ptr<Clock> clock)
+    : terminal_(std::move(terminal)), clock_(std::move(clock)) {}
 
 Console::Console(Console&&) noexcept = default;
 Console& Console::operator=(Console&&) noexcept = default;
 Console::~Console() = default;
 
 void Console::printNumber(double value) {
-    screen_.printText(formatNumber(value));
+    screen_.printText(text::formatNumber(value));
 }
 
 void Console::present() {
@@ -139,8 +138,8 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
 std::string Console::inputText(std::string_view prompt, PromptForm form, Echo echo) {
     for (;;) {
         std::string line = readLineInput(prompt, form, echo);
-        std::optional<std::string> item = parseSingleItem(line);
-        if (echo == Echo::Hidden) wipeText(line);
+        std::optional<std::string> item = text::parseSingleItem(line);
+        if (echo == Echo::Hidden) text::wipe(line);
         if (item) return std::move(*item);
         screen_.printLine("Redo from start");
     }
@@ -149,98 +148,13 @@ std::string Console::inputText(std::string_view prompt, PromptForm form, Echo ec
 double Console::inputNumber(std::string_view prompt, PromptForm form) {
     for (;;) {
         const std::string line = readLineInput(prompt, form, Echo::Visible);
-        if (const std::optional<double> number = parseNumber(line)) return asTyped(*number);
+        if (const std::optional<double> number = text::parseNumber(line)) return asTyped(*number);
         screen_.printLine("Redo from start");
     }
 }
 
 // ---------------------------------------------------------------------------
-// Files by channel
-
-void Console::openForInput(int channel, std::string_view name) {
-    outputs_.erase(channel);
-    inputs_.insert_or_assign(channel, InputFile::open(options_.directory, name));
-}
-
-void Console::openForOutput(int channel, std::string_view name) {
-    inputs_.erase(channel);
-    outputs_.erase(channel);
-    outputs_.emplace(channel, OutputFile::create(options_.directory, name));
-}
-
-void Console::openListing(int channel, std::string_view pattern, ListingForm form) {
-    outputs_.erase(channel);
-    inputs_.insert_or_assign(channel, InputFile::fromText(listDirectory(pattern, form)));
-}
-
-std::string Console::readField(int channel) {
-    const auto it = inputs_.find(channel);
-    if (it == inputs_.end()) throw DeviceError("THE FILE IS NOT OPEN");
-    return it->second.readField();
-}
-
-std::string Console::readLine(int channel) {
-    const auto it = inputs_.find(channel);
-    if (it == inputs_.end()) throw DeviceError("THE FILE IS NOT OPEN");
-    return it->second.readLine();
-}
-
-void Console::writeLine(int channel, std::string_view text) {
-    const auto it = outputs_.find(channel);
-    if (it == outputs_.end()) throw DeviceError("THE FILE IS NOT OPEN");
-    it->second.writeLine(text);
-}
-
-bool Console::atEnd(int channel) const {
-    const auto it = inputs_.find(channel);
-    return it == inputs_.end() || it->second.atEnd();
-}
-
-void Console::closeFile(int channel) {
-    inputs_.erase(channel);
-    auto node = outputs_.extract(channel);
-    if (!node.empty()) node.mapped().commit();
-}
-
-void Console::closeAll() {
-    inputs_.clear();
-    std::optional<DeviceError> firstError;
-    for (auto& [channel, file] : outputs_) {
-        try {
-            file.commit();
-        } catch (const DeviceError& error) {
-            if (!firstError) firstError = error;
-        }
-    }
-    outputs_.clear();
-    if (firstError) throw *firstError;
-}
-
-void Console::deleteFile(std::string_view name) {
-    std::error_code error;
-    std::filesystem::remove(resolveName(options_.directory, name), error);
-    if (error) throw DeviceError(describeErrno(error.value()));
-}
-
-bool Console::fileExists(std::string_view name) const {
-    std::error_code error;
-    return std::filesystem::exists(resolveName(options_.directory, name), error);
-}
-
-std::string Console::listDirectory(std::string_view pattern, ListingForm form) const {
-    return console::listDirectory(options_.directory, pattern, form);
-}
-
-// ---------------------------------------------------------------------------
-// Devices and clock
-
-SerialPort Console::openSerial(std::string_view portSetting) {
-    return SerialPort::open(portSetting, options_.lockDirectory);
-}
-
-Printer Console::openPrinter(std::string_view port) {
-    return Printer::open(port, options_.printer);
-}
+// Clock
 
 void Console::sleep(double seconds) {
     present();

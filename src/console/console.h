@@ -1,29 +1,22 @@
-// The text-mode machine every screen runs on: screen, keyboard, line input,
-// key traps, function-key texts, files by channel number, directory
-// listings, serial port, printer and clock. Program code touches the
-// terminal, the file system, the devices and the clock only through this.
+// The text-mode machine every screen runs on: the screen model, the
+// keyboard with its key traps and the function-key texts, line input, and
+// the clock. Program code reaches the terminal and the clock only through
+// this; files and devices are the platform's values.
 //
-// Failures of the platform are thrown as DeviceError (files, listings,
-// devices); a termination signal arriving during a wait is thrown as
-// Terminated. Nothing here ends the program.
+// A termination signal arriving during a wait is thrown as Terminated.
+// Nothing here ends the program.
 #pragma once
 
-#include <filesystem>
-#include <map>
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/clock.h"
-#include "console/device_error.h"
-#include "console/directory_listing.h"
-#include "console/files.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
-#include "console/printer.h"
 #include "console/screen.h"
-#include "console/serial_port.h"
 #include "console/terminal.h"
 
 namespace telidx::console {
@@ -34,16 +27,9 @@ enum class PromptForm { Plain, Question };
 // typed text is never in the screen model nor sent to the terminal.
 enum class Echo { Visible, Hidden };
 
-struct ConsoleOptions {
-    std::filesystem::path directory = ".";  // the current directory of the programs
-    PrinterOptions printer;
-    std::filesystem::path lockDirectory = "/var/lock";  // UUCP lock files
-};
-
 class Console {
   public:
-    Console(std::unique_ptr<Terminal> terminal, std::unique_ptr<Clock> clock,
-            ConsoleOptions options = {});
+    Console(std::unique_ptr<Terminal> terminal, std::unique_ptr<Clock> clock);
     Console(Console&&) noexcept;
     Console& operator=(Console&&) noexcept;
     ~Console();
@@ -67,7 +53,10 @@ class Console {
     std::string pollKey();
     // Waits (in the operating system) for one key that has no armed trap.
     Key waitKey();
+    // The text of F1-F10 (n 1-10); the key types its first 15 characters.
     void setKeyMacro(int n, std::string_view text) { keyboard_.setMacro(n, text); }
+    const std::string& keyMacro(int n) const { return keyboard_.macro(n); }
+    const Keyboard::MacroTexts& keyMacros() const { return keyboard_.macros(); }
     void enableKeyTrap(const TrapKey& key, TrapAction action);
     void disableKeyTrap(const TrapKey& key) { keyboard_.disableTrap(key); }
     // The polling loop of menus and the dialer listing: blocks until a key
@@ -82,33 +71,6 @@ class Console {
     std::string inputText(std::string_view prompt, PromptForm form, Echo echo = Echo::Visible);
     // As inputText; anything but one number is asked again. Empty gives 0.
     double inputNumber(std::string_view prompt, PromptForm form);
-
-    // --- Files by channel -----------------------------------------------------
-    // Names are found in the console's directory without regard to case.
-    // Throw DeviceError; a channel already in use is closed first.
-    void openForInput(int channel, std::string_view name);
-    // Create or replace; the file appears only when the channel is closed.
-    void openForOutput(int channel, std::string_view name);
-    // An input channel over a directory listing made in memory.
-    void openListing(int channel, std::string_view pattern, ListingForm form);
-    std::string readField(int channel);
-    std::string readLine(int channel);
-    void writeLine(int channel, std::string_view text);
-    bool atEnd(int channel) const;
-    // Output channels commit here; throws DeviceError (the old file stays).
-    void closeFile(int channel);
-    // Closes every channel; output channels commit. Throws the first error
-    // after closing all.
-    void closeAll();
-    // Throws DeviceError unless the file is gone afterwards.
-    void deleteFile(std::string_view name);
-    bool fileExists(std::string_view name) const;
-    std::string listDirectory(std::string_view pattern, ListingForm form) const;
-    const std::filesystem::path& directory() const { return options_.directory; }
-
-    // --- Devices -------------------------------------------------------------
-    SerialPort openSerial(std::string_view portSetting);
-    Printer openPrinter(std::string_view port);
 
     // --- Clock ----------------------------------------------------------------
     double secondsSinceMidnight() { return clock_->secondsSinceMidnight(); }
@@ -128,11 +90,8 @@ class Console {
 
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<Clock> clock_;
-    ConsoleOptions options_;
     Screen screen_;
     Keyboard keyboard_;
-    std::map<int, InputFile> inputs_;
-    std::map<int, OutputFile> outputs_;
 };
 
 }  // namespace telidx::console

@@ -16,7 +16,7 @@ int functionKeyNumber(const Key& key) {
 
 void Keyboard::setMacro(int n, std::string_view text) {
     if (n < 1 || n > 10) return;
-    macros_[n - 1] = std::string(text.substr(0, kMacroLength));
+    macros_[n - 1] = std::string(text);
 }
 
 const std::string& Keyboard::macro(int n) const {
@@ -51,8 +51,8 @@ std::optional<Key> Keyboard::receive(const Key& key) {
     }
     const int n = functionKeyNumber(key);
     if (n != 0 && !macros_[n - 1].empty()) {
-        for (const char c : macros_[n - 1])
-            queue_.push_back(Key::plain(static_cast<std::uint8_t>(c)));
+        const std::string_view typed = std::string_view(macros_[n - 1]).substr(0, kMacroLength);
+        for (const char c : typed) queue_.push_back(Key::plain(static_cast<std::uint8_t>(c)));
         return takeQueued();
     }
     return key;

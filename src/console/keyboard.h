@@ -1,7 +1,7 @@
 // The key queue between the terminal and the reads: function-key macros
 // expand into it when their key is read, and keys with an armed trap never
 // enter it: they are recorded, and their action runs at the next step of the
-// polling loop.
+// polling loop. The keyboard is the one owner of the texts of F1 to F10.
 #pragma once
 
 #include <array>
@@ -21,11 +21,16 @@ using TrapAction = std::function<TrapResult()>;
 
 class Keyboard {
   public:
+    // A key types at most this many characters of its text.
     static constexpr std::size_t kMacroLength = 15;
+    // Place k-1 holds the text of Fk.
+    using MacroTexts = std::array<std::string, 10>;
 
-    // n 1-10; keeps the first 15 bytes. Other n are ignored.
+    // n 1-10; the text is kept as given (a macro file may hold a longer
+    // line) and the key types its first 15 bytes. Other n are ignored.
     void setMacro(int n, std::string_view text);
     const std::string& macro(int n) const;
+    const MacroTexts& macros() const { return macros_; }
 
     void enableTrap(const TrapKey& key, TrapAction action);
     // Disarms the trap and drops its pending keys.
@@ -51,7 +56,7 @@ class Keyboard {
     };
     const Trap* findTrap(const Key& key) const;
 
-    std::array<std::string, 10> macros_;
+    MacroTexts macros_;
     std::vector<Trap> traps_;
     std::deque<TrapKey> pending_;
     std::deque<Key> queue_;

@@ -1,19 +1,12 @@
 // The line editor behind line input.
 #include "console/line_editor.h"
 
-#include <string.h>
+#include "text/secret.h"
 
 namespace telidx::console {
 
-void wipeText(std::string& text) noexcept {
-    // The whole capacity, since editing may have left copies past the end.
-    text.resize(text.capacity());
-    explicit_bzero(text.data(), text.size());
-    text.clear();
-}
-
 void LineEditor::wipe() noexcept {
-    wipeText(text_);
+    text::wipe(text_);
     cursor_ = 0;
 }
 

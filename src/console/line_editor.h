@@ -10,10 +10,6 @@
 
 namespace telidx::console {
 
-// Overwrites the bytes of a text before it is freed, so that a secret typed
-// in hidden entry does not linger in memory.
-void wipeText(std::string& text) noexcept;
-
 class LineEditor {
   public:
     static constexpr std::size_t kMaxLength = 255;

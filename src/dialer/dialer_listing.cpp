@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "console/boxes.h"
-#include "dialer/modem_dialling.h"
-#include "shell/marker_menu.h"
+#include "screen_kit/clipped_text.h"
+#include "screen_kit/entry_display.h"
+#include "screen_kit/marker_menu.h"
 
 namespace telidx::dialer {
 
@@ -74,11 +75,13 @@ void drawJunctions(Console& console) {
 }
 
 void drawGrid(Console& console) {
-    console::FRAME1(console, kGridTop, kGridBottom, kGridLeft, kGridRight);
-    console::FRAME1(console, kTableTop, kGridBottom, kNameSeparator, kPhoneSeparator);
-    console::HORIZON(console, kTableTop, kGridLeft - 1, kGridRight, console::glyph::kHorizontal);
+    console::drawFrame(console, console::FrameStyle::SingleLine, kGridTop, kGridBottom, kGridLeft,
+                       kGridRight);
+    console::drawFrame(console, console::FrameStyle::SingleLine, kTableTop, kGridBottom,
+                       kNameSeparator, kPhoneSeparator);
+    console::drawRule(console, kTableTop, kGridLeft - 1, kGridRight, console::glyph::kHorizontal);
     for (int row = kTableTop + 2; row <= kGridBottom - 2; row += 2) {
-        console::HORIZON(console, row, kGridLeft, kGridRight, console::glyph::kHorizontal);
+        console::drawRule(console, row, kGridLeft, kGridRight, console::glyph::kHorizontal);
     }
     drawJunctions(console);
 }
@@ -100,9 +103,9 @@ void drawEntries(Console& console, const phonebook::PhoneBook& book, const Diale
         const phonebook::PhoneEntry& entry = book.entry(position);
         const int row = tableRowOf(page, position);
         console.locate(row, kNameColumn);
-        printWithinScreen(console, displayName(entry));
+        screen_kit::printWithinScreen(console, screen_kit::displayName(entry));
         console.locate(row, kPhoneColumn);
-        printWithinScreen(console, entry.phoneNumber);
+        screen_kit::printWithinScreen(console, entry.phoneNumber);
     }
 }
 
@@ -166,18 +169,10 @@ int markedPosition(const DialerPage& page) {
     return page.firstEntry + (page.markerRow - kFirstMarkerRow) / 2;
 }
 
-std::string displayName(const phonebook::PhoneEntry& entry) {
-    return entry.firstName + " " + entry.lastName;
-}
-
-void printWithinScreen(Console& console, std::string_view text) {
-    const console::Screen& screen = console.screen();
-    const int cellsLeft =
-        screen.pendingWrap()
-            ? (console::Screen::kRows - screen.cursorRow()) * console::Screen::kColumns
-            : (console::Screen::kRows - screen.cursorRow()) * console::Screen::kColumns +
-                  console::Screen::kColumns - screen.cursorColumn() + 1;
-    console.printText(text.substr(0, static_cast<std::size_t>(std::max(cellsLeft, 0))));
+std::optional<int> markedEntry(const DialerPage& page) {
+    const int position = markedPosition(page);
+    if (position > page.lastEntry) return std::nullopt;
+    return position;
 }
 
 PageChoice showDialerPage(Console& console, const phonebook::PhoneBook& book, DialerPage& page) {
@@ -204,18 +199,18 @@ PageChoice showDialerPage(Console& console, const phonebook::PhoneBook& book, Di
         moveMarker(console, page, 2);
         return TrapResult::Stay;
     });
-    for (const TrapKey& enter : shell::enterTrapKeys()) {
+    for (const TrapKey& enter : screen_kit::enterTrapKeys()) {
         traps.arm(enter, leaveWith(entriesFollow ? PageChoice::NextPage : PageChoice::FirstPage));
     }
     console.runTrapLoop();
     return choice;
 }
 
-shell::Destination runDialer(shell::ProgramState& state) {
+screen_kit::Destination runDialer(screen_kit::ProgramState& state) {
     return runDialer(state, {});
 }
 
-shell::Destination runDialer(shell::ProgramState& state, const ModemTimeouts& timeouts) {
+screen_kit::Destination runDialer(screen_kit::ProgramState& state, const ModemTimeouts& timeouts) {
     DialerPage page = firstDialerPage(state.book);
     for (;;) {
         switch (showDialerPage(state.console, state.book, page)) {
@@ -226,10 +221,10 @@ shell::Destination runDialer(shell::ProgramState& state, const ModemTimeouts& ti
                 page = firstDialerPage(state.book);
                 break;
             case PageChoice::Dial:
-                dialSelected(state, page, timeouts);
+                dialSelected(state, markedEntry(page), timeouts);
                 break;
             case PageChoice::Leave:
-                return shell::Destination::MainMenu;
+                return screen_kit::Destination::MainMenu;
         }
     }
 }

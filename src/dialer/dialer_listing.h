@@ -4,17 +4,15 @@
 // the main menu.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <optional>
 
 #include "console/console.h"
+#include "dialer/modem_dialling.h"
 #include "phonebook/phone_book.h"
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::dialer {
-
-struct ModemTimeouts;
 
 inline constexpr int kEntriesPerPage = 9;
 inline constexpr int kFirstMarkerRow = 6;
@@ -37,8 +35,8 @@ enum class PageChoice { NextPage, FirstPage, Dial, Leave };
 
 // Runs the listing from its first page until F10, dialling in between.
 // Returns to the main menu.
-shell::Destination runDialer(shell::ProgramState& state);
-shell::Destination runDialer(shell::ProgramState& state, const ModemTimeouts& timeouts);
+screen_kit::Destination runDialer(screen_kit::ProgramState& state);
+screen_kit::Destination runDialer(screen_kit::ProgramState& state, const ModemTimeouts& timeouts);
 
 // Draws the page, puts the marker on row 6 and waits for a key with the
 // eight listing traps armed. The marker's row is kept in page.markerRow;
@@ -53,12 +51,7 @@ DialerPage nextDialerPage(const DialerPage& page, const phonebook::PhoneBook& bo
 
 // The book position beside the marker; an entry only when not above lastEntry.
 int markedPosition(const DialerPage& page);
-
-// First name, a blank, last name: " " for an entry without names.
-std::string displayName(const phonebook::PhoneEntry& entry);
-
-// printText of as much of the text as fits between the cursor and the last
-// cell of the screen, so that a very long field never scrolls the screen.
-void printWithinScreen(console::Console& console, std::string_view text);
+// The entry beside the marker, or nullopt when its row lists none.
+std::optional<int> markedEntry(const DialerPage& page);
 
 }  // namespace telidx::dialer

@@ -10,15 +10,16 @@
 #include <string_view>
 
 #include "console/boxes.h"
-#include "phonebook/entry_display.h"
+#include "screen_kit/clipped_text.h"
+#include "screen_kit/entry_display.h"
 
 namespace telidx::dialer {
 
 namespace {
 
 using console::Console;
-using console::DeviceError;
-using console::SerialPort;
+using platform::Failure;
+using platform::SerialPort;
 
 constexpr std::string_view kDialingLine = "   DIALING                         ";
 constexpr std::string_view kRedialLine = "   PRESS 'r' TO REDIAL OR ANY      ";
@@ -41,8 +42,8 @@ void acknowledge(Console& console, std::initializer_list<std::string_view> lines
 // The device the port setting names, for messages.
 std::string deviceOf(std::string_view portSpec) {
     try {
-        return console::parseSerialSetting(portSpec).device;
-    } catch (const DeviceError&) {
+        return platform::parseSerialSetting(portSpec).device;
+    } catch (const platform::Failure&) {
         return std::string(portSpec);
     }
 }
@@ -76,14 +77,14 @@ const std::string& boxName(const phonebook::PhoneEntry& entry, const std::string
 // effect.
 void drawDiallingBox(Console& console, const phonebook::PhoneEntry& entry) {
     console.setColor(12, 0);
-    console::FRAME4(console, 10, 14, 22, 58);
+    console::drawFrame(console, console::FrameStyle::MediumShade, 10, 14, 22, 58);
     console.setColor(11, 0);
     console.locate(11, 23);
     console.printText(kDialingLine);
     console.setColor(10, 5);
     console.locate(11, 34);
-    const std::string name = displayName(entry);
-    printWithinScreen(console, boxName(entry, name));
+    const std::string name = screen_kit::displayName(entry);
+    screen_kit::printWithinScreen(console, boxName(entry, name));
     console.setColor(11, 0);
     console.locate(12, 23);
     console.printLine(kRedialLine);
@@ -96,7 +97,7 @@ bool isRedialKey(const console::Key& key) {
 }
 
 // One opening of the port: box, dial command, the key that decides.
-AfterDial dialOnce(shell::ProgramState& state, const phonebook::PhoneEntry& entry,
+AfterDial dialOnce(screen_kit::ProgramState& state, const phonebook::PhoneEntry& entry,
                    const ModemTimeouts& timeouts) {
     Console& console = state.console;
     SerialPort port = openModem(state, timeouts);
@@ -115,8 +116,8 @@ AfterDial dialOnce(shell::ProgramState& state, const phonebook::PhoneEntry& entr
 
 }  // namespace
 
-console::SerialPort openModem(shell::ProgramState& state, const ModemTimeouts& timeouts) {
-    SerialPort port = state.console.openSerial(state.modem.portSpec);
+SerialPort openModem(screen_kit::ProgramState& state, const ModemTimeouts& timeouts) {
+    SerialPort port = SerialPort::open(state.modem.portSpec, state.serialLockDirectory);
     if (!state.modemInitialised) {
         port.writeLine(state.modem.initString, timeouts.write);
         awaitModemAnswer(state.console, port, timeouts.answer);
@@ -125,7 +126,7 @@ console::SerialPort openModem(shell::ProgramState& state, const ModemTimeouts& t
     return port;
 }
 
-void dialSelected(shell::ProgramState& state, const DialerPage& page,
+void dialSelected(screen_kit::ProgramState& state, std::optional<int> position,
                   const ModemTimeouts& timeouts) {
     Console& console = state.console;
     if (!state.modem.hasModem()) {
@@ -133,19 +134,18 @@ void dialSelected(shell::ProgramState& state, const DialerPage& page,
         acknowledge(console, {kNoModemMessage, kPressAnyKey});
         return;
     }
-    const int position = markedPosition(page);
-    if (position > page.lastEntry) {
+    if (!position) {
         acknowledge(console, {kNoNumberMessage, kPressAnyKey});
         return;
     }
-    const phonebook::PhoneEntry& entry = state.book.entry(position);
+    const phonebook::PhoneEntry& entry = state.book.entry(*position);
     try {
         while (dialOnce(state, entry, timeouts) == AfterDial::Redial) {
-            phonebook::pauseSeconds(console, kRedialPauseSeconds);
+            screen_kit::pauseSeconds(console, kRedialPauseSeconds);
         }
     } catch (const ModemDidNotAnswer&) {
         acknowledge(console, {kNotAnsweringMessage});
-    } catch (const DeviceError& error) {
+    } catch (const platform::Failure& error) {
         acknowledge(console, {"CANNOT USE THE MODEM PORT " + deviceOf(state.modem.portSpec) + ": " +
                                   error.reason(),
                               kPressAnyKey});

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "console/serial_port.h"
-#include "dialer/dialer_listing.h"
-#include "shell/program_state.h"
+#include "platform/serial_port.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::dialer {
 
@@ -37,10 +37,11 @@ inline constexpr std::string_view kNotAnsweringMessage =
     "MODEM DID NOT ANSWER. PRESS ANY KEY TO CONTINUE...";
 inline constexpr std::string_view kPressAnyKey = "PRESS ANY KEY TO CONTINUE...";
 
-// Dials the entry beside the page's marker (F1 of the listing, its traps
-// disarmed). Returns when the listing is to be drawn again on the same page;
-// the port is closed by then.
-void dialSelected(shell::ProgramState& state, const DialerPage& page,
+// Dials the entry at the book position beside the listing's marker (F1 of
+// the listing, its traps disarmed); nullopt when the marker's row lists no
+// entry. Returns when the listing is to be drawn again; the port is closed
+// by then.
+void dialSelected(screen_kit::ProgramState& state, std::optional<int> position,
                   const ModemTimeouts& timeouts = {});
 
 // Opens the port of state.modem.portSpec. While the modem has not answered in
@@ -48,6 +49,6 @@ void dialSelected(shell::ProgramState& state, const DialerPage& page,
 // its "K"; only then does the modem count as initialised. Throws DeviceError
 // for a port that cannot be opened or used, ModemDidNotAnswer when no "K"
 // came in time; the port is closed then.
-console::SerialPort openModem(shell::ProgramState& state, const ModemTimeouts& timeouts = {});
+platform::SerialPort openModem(screen_kit::ProgramState& state, const ModemTimeouts& timeouts = {});
 
 }  // namespace telidx::dialer

@@ -28,7 +28,7 @@ bool sortByLastName(phonebook::PhoneBook& book) {
     return moved;
 }
 
-shell::Destination alphabetize(shell::ProgramState& state) {
+screen_kit::Destination alphabetize(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     // Over the edit menu, in the colours it leaves in effect.
     if (state.book.entryCount() == 0) {
@@ -42,7 +42,7 @@ shell::Destination alphabetize(shell::ProgramState& state) {
         console.printLine("LIST ALPHABETIZED. PRESS ANU KEY TO RETURN TO EDIT MENU...");
     }
     console.waitKey();
-    return shell::Destination::EditMenu;
+    return screen_kit::Destination::EditMenu;
 }
 
 }  // namespace telidx::editing

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "phonebook/phone_book.h"
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::editing {
 
@@ -20,6 +20,6 @@ bool comesBefore(std::string_view a, std::string_view b);
 // entry moved.
 bool sortByLastName(phonebook::PhoneBook& book);
 
-shell::Destination alphabetize(shell::ProgramState& state);
+screen_kit::Destination alphabetize(screen_kit::ProgramState& state);
 
 }  // namespace telidx::editing

@@ -6,18 +6,19 @@
 
 #include "editing/entry_choice.h"
 #include "editing/entry_form.h"
-#include "phonebook/entry_display.h"
+#include "screen_kit/entry_display.h"
+#include "text/ascii.h"
 
 namespace telidx::editing {
 namespace {
 
-void showChangeListing(shell::ProgramState& state) {
+void showChangeListing(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     startListingScreen(console);
     // Unlike deleting, any single key starts the listing here.
     console.printLine("PRESS ENTER TO START: ");
     console.waitKey();
-    phonebook::listEntries(console, state.book);
+    screen_kit::listEntries(console, state.book);
 }
 
 EntryChoice changeChoice() {
@@ -29,7 +30,7 @@ EntryChoice changeChoice() {
     };
 }
 
-void retypeFields(shell::ProgramState& state, int position) {
+void retypeFields(screen_kit::ProgramState& state, int position) {
     console::Console& console = state.console;
     phonebook::PhoneEntry& entry = state.book.entry(position);
     const phonebook::PhoneEntry saved = entry;
@@ -45,35 +46,35 @@ void retypeFields(shell::ProgramState& state, int position) {
 }
 
 // One round from the first prompt; true when the user wants another.
-bool changeOneEntry(shell::ProgramState& state) {
+bool changeOneEntry(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     const std::optional<double> typed = chooseEntry(state, changeChoice());
     if (!typed) return false;
     const auto position = static_cast<int>(phonebook::positionOf(*typed));
 
     console.printLine("");
-    phonebook::printEntryBlock(console, state.book, std::nullopt, position,
-                               phonebook::RuleLine::Without);
+    screen_kit::printEntryBlock(console, state.book, std::nullopt, position,
+                                screen_kit::RuleLine::Without);
     console.printLine("");
     console.printLine("");
     console.printText("ARE YOU SURE YOU WISH TO CHANGE THIS ENTRY? ");
     const console::Key answer = console.waitKey();
-    if (answer.character != 'Y' && answer.character != 'y') return false;
+    if (!text::isYes(static_cast<char>(answer.character))) return false;
 
     retypeFields(state, position);
     console.printLine("");
     console.printLine("");
     const std::string again =
         console.inputText("DO YOU WANT TO CHANGE ANOTHER ENTRY", console::PromptForm::Question);
-    return !again.empty() && (again[0] == 'Y' || again[0] == 'y');
+    return text::answersYes(again);
 }
 
 }  // namespace
 
-shell::Destination changeEntries(shell::ProgramState& state) {
+screen_kit::Destination changeEntries(screen_kit::ProgramState& state) {
     while (changeOneEntry(state)) {
     }
-    return shell::Destination::EditMenu;
+    return screen_kit::Destination::EditMenu;
 }
 
 }  // namespace telidx::editing

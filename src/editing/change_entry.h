@@ -3,11 +3,11 @@
 // keeping a field as it was.
 #pragma once
 
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::editing {
 
-shell::Destination changeEntries(shell::ProgramState& state);
+screen_kit::Destination changeEntries(screen_kit::ProgramState& state);
 
 }  // namespace telidx::editing

@@ -4,21 +4,22 @@
 #include <optional>
 
 #include "editing/entry_choice.h"
-#include "phonebook/entry_display.h"
+#include "screen_kit/entry_display.h"
+#include "text/ascii.h"
 
 namespace telidx::editing {
 namespace {
 
 bool isYes(const console::Key& key) {
-    return key.character == 'Y' || key.character == 'y';
+    return text::isYes(static_cast<char>(key.character));
 }
 
-void showDeleteListing(shell::ProgramState& state) {
+void showDeleteListing(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     startListingScreen(console);
     // Only the Enter that ends the line matters; the text is dropped.
     console.inputText("PRESS ENTER TO START: ", console::PromptForm::Plain);
-    phonebook::listEntries(console, state.book);
+    screen_kit::listEntries(console, state.book);
 }
 
 EntryChoice deleteChoice() {
@@ -31,14 +32,15 @@ EntryChoice deleteChoice() {
 }
 
 // One round from the first prompt; true when the user wants another.
-bool deleteOneEntry(shell::ProgramState& state) {
+bool deleteOneEntry(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     const std::optional<double> typed = chooseEntry(state, deleteChoice());
     if (!typed) return false;
     const auto position = static_cast<int>(phonebook::positionOf(*typed));
 
     console.printLine("");
-    phonebook::printEntryBlock(console, state.book, *typed, position, phonebook::RuleLine::Without);
+    screen_kit::printEntryBlock(console, state.book, *typed, position,
+                                screen_kit::RuleLine::Without);
     console.printLine("");
     console.printLine("");
     console.printText("ARE YOU SURE YOU WANT TO DELETE THIS ENTRY? ");
@@ -55,10 +57,10 @@ bool deleteOneEntry(shell::ProgramState& state) {
 
 }  // namespace
 
-shell::Destination deleteEntries(shell::ProgramState& state) {
+screen_kit::Destination deleteEntries(screen_kit::ProgramState& state) {
     while (deleteOneEntry(state)) {
     }
-    return shell::Destination::EditMenu;
+    return screen_kit::Destination::EditMenu;
 }
 
 }  // namespace telidx::editing

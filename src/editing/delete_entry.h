@@ -2,11 +2,11 @@
 // (or from the listing), confirm, remove it, and perhaps another.
 #pragma once
 
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::editing {
 
-shell::Destination deleteEntries(shell::ProgramState& state);
+screen_kit::Destination deleteEntries(screen_kit::ProgramState& state);
 
 }  // namespace telidx::editing

@@ -13,7 +13,7 @@ double askSecondPrompt(console::Console& console, const EntryChoice& choice) {
 
 }  // namespace
 
-std::optional<double> chooseEntry(shell::ProgramState& state, const EntryChoice& choice) {
+std::optional<double> chooseEntry(screen_kit::ProgramState& state, const EntryChoice& choice) {
     console::Console& console = state.console;
     console.clearScreen();
     double typed = console.inputNumber(choice.firstPrompt, console::PromptForm::Plain);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/program_state.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::editing {
 
@@ -17,7 +17,7 @@ struct EntryChoice {
     // Empty lines printed before each second prompt.
     int blankLinesBeforeSecondPrompt = 1;
     // The screen's own heading and start of the listing of all entries.
-    std::function<void(shell::ProgramState&)> showListing;
+    std::function<void(screen_kit::ProgramState&)> showListing;
 };
 
 // Clears the screen and asks. Returns the number as typed when it names an
@@ -25,7 +25,7 @@ struct EntryChoice {
 // A number above the count gets "NUMBER TOO LARGE. THERE IS NO ENTRY FOR
 // THAT NUMBER", one that rounds below 1 "THERE IS NO ENTRY FOR THAT
 // NUMBER!!"; both lead to the second prompt.
-std::optional<double> chooseEntry(shell::ProgramState& state, const EntryChoice& choice);
+std::optional<double> chooseEntry(screen_kit::ProgramState& state, const EntryChoice& choice);
 
 // The screen that viewing, deleting and changing open their listings with:
 // cleared in 12 on 8, two empty lines, "TO STOP SCROLLING HIT SPACE BAR".

@@ -14,7 +14,7 @@ constexpr int kCompanyRow = 9;
 void drawForm(console::Console& console) {
     console.setColor(14, 8);
     console.clearScreen();
-    console::FRAME1(console, 1, 24, 1, 80);
+    console::drawFrame(console, console::FrameStyle::SingleLine, 1, 24, 1, 80);
     console.setColor(12, 8);
     console.locate(3, kPromptColumn);
     console.printLine("INPUT INFORMATION THAT YOU ARE ASKED");
@@ -29,7 +29,7 @@ std::string askField(console::Console& console, int field) {
 }
 
 // One form into the slot at position; false when "." ended entering.
-bool enterOneEntry(shell::ProgramState& state, int position) {
+bool enterOneEntry(screen_kit::ProgramState& state, int position) {
     console::Console& console = state.console;
     phonebook::PhoneEntry& slot = state.book.entry(position);
     drawForm(console);
@@ -59,7 +59,7 @@ void showClosingLines(console::Console& console, int entryCount, ClosingPrompt c
 
 }  // namespace
 
-void enterEntries(shell::ProgramState& state, ClosingPrompt closing) {
+void enterEntries(screen_kit::ProgramState& state, ClosingPrompt closing) {
     for (int position = state.book.entryCount() + 1; position <= phonebook::PhoneBook::kCapacity;
          ++position) {
         if (!enterOneEntry(state, position)) break;
@@ -67,9 +67,9 @@ void enterEntries(shell::ProgramState& state, ClosingPrompt closing) {
     showClosingLines(state.console, state.book.entryCount(), closing);
 }
 
-shell::Destination addEntries(shell::ProgramState& state) {
+screen_kit::Destination addEntries(screen_kit::ProgramState& state) {
     enterEntries(state, ClosingPrompt::ReturnToEditMenu);
-    return shell::Destination::EditMenu;
+    return screen_kit::Destination::EditMenu;
 }
 
 }  // namespace telidx::editing

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "phonebook/phone_book.h"
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::editing {
 
@@ -27,9 +27,9 @@ enum class ClosingPrompt { Continue, ReturnToEditMenu };
 // prompt ends without counting that slot. Then the closing lines with the
 // size of the whole book, and a key. With a full book no form is shown and
 // the closing lines appear over the screen as it stands.
-void enterEntries(shell::ProgramState& state, ClosingPrompt closing);
+void enterEntries(screen_kit::ProgramState& state, ClosingPrompt closing);
 
 // Edit menu row "[ ] ADD AN ENTRY TO LIST": the forms behind the last entry.
-shell::Destination addEntries(shell::ProgramState& state);
+screen_kit::Destination addEntries(screen_kit::ProgramState& state);
 
 }  // namespace telidx::editing

@@ -2,10 +2,12 @@
 #include "editing/new_phone_book.h"
 
 #include "editing/entry_form.h"
+#include "phonebook/password.h"
+#include "text/ascii.h"
 
 namespace telidx::editing {
 
-shell::Destination startNewPhoneBook(shell::ProgramState& state) {
+screen_kit::Destination startNewPhoneBook(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     // Over the main menu, in the colours it leaves in effect.
     console.locate(19, 3);
@@ -13,14 +15,14 @@ shell::Destination startNewPhoneBook(shell::ProgramState& state) {
     console.locate(20, 3);
     console.printText("DO YOU WANT TO CONTINUE? ");
     const console::Key answer = console.waitKey();
-    if (answer.character == 'N' || answer.character == 'n') return shell::Destination::MainMenu;
+    if (text::isNo(static_cast<char>(answer.character))) return screen_kit::Destination::MainMenu;
 
     state.book.clearBook();
     state.bookChanged = true;
     // A new book comes from no file, so it has no password of one.
-    state.loadedPasswordLine = "NOPASSWORD";
+    state.loadedPasswordLine = phonebook::kNoPassword;
     enterEntries(state, ClosingPrompt::Continue);
-    return shell::Destination::MainMenu;
+    return screen_kit::Destination::MainMenu;
 }
 
 }  // namespace telidx::editing

@@ -2,12 +2,12 @@
 // main menu, then the entry form from the first slot.
 #pragma once
 
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::editing {
 
 // "N" or "n" keeps the book; any other key empties it and opens the form.
-shell::Destination startNewPhoneBook(shell::ProgramState& state);
+screen_kit::Destination startNewPhoneBook(screen_kit::ProgramState& state);
 
 }  // namespace telidx::editing

@@ -2,7 +2,7 @@
 #include "editing/view_phone_book.h"
 
 #include "editing/entry_choice.h"
-#include "phonebook/entry_display.h"
+#include "screen_kit/entry_display.h"
 
 namespace telidx::editing {
 namespace {
@@ -12,7 +12,7 @@ void showOneEntry(console::Console& console, const phonebook::PhoneBook& book, d
         console.printLine("THERE IS NO ENTRY FOR THAT NUMBER!!");
     } else {
         const auto position = static_cast<int>(phonebook::positionOf(typed));
-        phonebook::printEntryBlock(console, book, typed, position, phonebook::RuleLine::With);
+        screen_kit::printEntryBlock(console, book, typed, position, screen_kit::RuleLine::With);
         console.printLine("");
         console.printLine("");
         console.printText("THIS IS RECORD #");
@@ -25,18 +25,18 @@ void showOneEntry(console::Console& console, const phonebook::PhoneBook& book, d
 
 }  // namespace
 
-shell::Destination viewPhoneBook(shell::ProgramState& state) {
+screen_kit::Destination viewPhoneBook(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     startListingScreen(console);
     const double typed =
         console.inputNumber("PRESS ENTER TO START OR ENTER NUMBER OF RECORD YOU WISH TO VIEW: ",
                             console::PromptForm::Plain);
     if (typed == 0) {
-        phonebook::listEntries(console, state.book);
+        screen_kit::listEntries(console, state.book);
     } else {
         showOneEntry(console, state.book, typed);
     }
-    return shell::Destination::MainMenu;
+    return screen_kit::Destination::MainMenu;
 }
 
 }  // namespace telidx::editing

@@ -4,13 +4,15 @@
 #include "files/load_phone_book.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "files/password.h"
-#include "files/phone_book_file.h"
-#include "files/text_file.h"
+#include "phonebook/password.h"
+#include "phonebook/phone_book_file.h"
+#include "text/field_reader.h"
+#include "text/secret.h"
 
 namespace telidx::files {
 namespace {
@@ -21,16 +23,16 @@ using console::PromptForm;
 // The four heading lines of the full listing are read but not shown.
 constexpr std::size_t kListingHeadingLines = 4;
 
-std::vector<std::string> showListing(console::Console& console) {
-    console.openListing(kFileChannel, "*.FON", console::ListingForm::Full);
+// Shows the listing items after its headings, each on its own line.
+std::vector<std::string> showListing(console::Console& console, std::string_view listing) {
+    text::FieldReader reader(listing);
     std::vector<std::string> values;
-    while (!console.atEnd(kFileChannel)) {
-        values.push_back(console.readField(kFileChannel));
+    while (std::optional<std::string> value = reader.readField()) {
+        values.push_back(std::move(*value));
         if (values.size() > kListingHeadingLines) {
             console.printLine(values.back());
         }
     }
-    console.closeFile(kFileChannel);
     return values;
 }
 
@@ -44,18 +46,10 @@ bool isListed(const std::vector<std::string>& listing, std::string_view name) {
     if (name.size() > kBaseNameLength) {
         return false;
     }
-    const std::string key = listingKey(name);
+    const std::string key = phonebook::listingKey(name);
     return std::ranges::any_of(listing, [&key](const std::string& value) {
         return std::string_view(value).substr(0, kListingNameLength) == key;
     });
-}
-
-void closeQuietly(console::Console& console) {
-    try {
-        console.closeFile(kFileChannel);
-    } catch (const console::DeviceError&) {
-        // An input channel has nothing to lose.
-    }
 }
 
 void acknowledge(console::Console& console, std::initializer_list<std::string_view> lines) {
@@ -72,20 +66,6 @@ void showCannotLoad(console::Console& console, std::string_view reason) {
                 {"FILE COULD NOT BE LOADED", reason, "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
 }
 
-// Opens the file and reads its password line. Throws console::DeviceError
-// when it cannot be read or is no phone book file.
-std::string readPasswordLine(console::Console& console, const std::string& fileName) {
-    console.openForInput(kFileChannel, fileName);
-    if (console.atEnd(kFileChannel)) {
-        throw console::DeviceError("THE FILE IS EMPTY");
-    }
-    std::string line = console.readLine(kFileChannel);
-    if (!isWrittenText(line)) {
-        throw console::DeviceError("THE FILE IS NOT A PHONE BOOK FILE");
-    }
-    return line;
-}
-
 // Asks for the password without echo. nullopt after "ACCESS DENIED";
 // otherwise the line to keep for the book: the digest as it stands, and for
 // a plain line of an earlier file a digest of it, so the password is not
@@ -98,25 +78,20 @@ std::optional<std::string> checkPassword(console::Console& console,
     console.locate(console.cursorRow() - 1, 2);
     console.setColor(0, 0);
     std::string typed = console.inputText("", PromptForm::Plain, Echo::Hidden);
-    const WipeOnExit wipeTyped(typed);
-    if (!passwordMatches(passwordLine, typed)) {
+    const text::WipeOnExit wipeTyped(typed);
+    if (!phonebook::passwordMatches(passwordLine, typed)) {
         console.setColor(25, 8);
         console.printLine("ACCESS DENIED");
         console.setColor(9, 8);
         console.printLine("PRESS ENTER TO RETURN TO MAIN MENU...");
         console.waitKey();
-        closeQuietly(console);
         return std::nullopt;
     }
-    if (isDigestLine(passwordLine)) {
+    if (phonebook::isDigestLine(passwordLine)) {
         return passwordLine;
     }
-    try {
-        return makePasswordLine(typed);
-    } catch (const console::DeviceError&) {
-        // Without memory to hash, keep the line as the file holds it.
-        return passwordLine;
-    }
+    // Without memory to hash, keep the line as the file holds it.
+    return phonebook::makePasswordLine(typed).value_or(passwordLine);
 }
 
 std::string incompleteMessage(int count) {
@@ -126,7 +101,7 @@ std::string incompleteMessage(int count) {
 
 }  // namespace
 
-shell::Destination loadPhoneBook(shell::ProgramState& state) {
+screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     console.setColor(9, 8);
     console.clearScreen();
@@ -135,51 +110,55 @@ shell::Destination loadPhoneBook(shell::ProgramState& state) {
     console.printLine("HIT ENTER ALONE TO RETURN TO MAIN MENU");
     std::vector<std::string> listing;
     try {
-        listing = showListing(console);
-    } catch (const console::DeviceError& error) {
-        closeQuietly(console);
+        listing =
+            showListing(console, state.directory.listing("*.FON", platform::ListingForm::Full));
+    } catch (const platform::Failure& error) {
         acknowledge(console, {"THE LIST OF FILES COULD NOT BE READ", error.reason(),
                               "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
-        return shell::Destination::MainMenu;
+        return screen_kit::Destination::MainMenu;
     }
     console.printLine();
     console.printLine();
     const std::string name = console.inputText(
         "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: ", PromptForm::Plain);
     if (name.empty()) {
-        return shell::Destination::MainMenu;
+        return screen_kit::Destination::MainMenu;
     }
     if (!isListed(listing, name)) {
         acknowledge(console, {"FILE NOT FOUND", "PRESS ANY KEY TO RETURN TO MAIN MENU"});
-        return shell::Destination::MainMenu;
+        return screen_kit::Destination::MainMenu;
     }
 
-    // A plain line of an earlier file is the password itself.
-    std::string passwordLine;
-    const WipeOnExit wipePasswordLine(passwordLine);
+    // The file may hold a plain password of an earlier file: it is wiped
+    // however the load ends.
+    std::string fileText;
+    const text::WipeOnExit wipeFileText(fileText);
     try {
-        passwordLine = readPasswordLine(console, name + ".FON");
-    } catch (const console::DeviceError& error) {
-        closeQuietly(console);
+        fileText = state.directory.read(name + ".FON");
+    } catch (const platform::Failure& error) {
         showCannotLoad(console, error.reason());
-        return shell::Destination::MainMenu;
+        return screen_kit::Destination::MainMenu;
     }
-    const std::optional<std::string> keptLine =
-        passwordLine == kNoPassword ? passwordLine : checkPassword(console, passwordLine);
+    text::FieldReader file(fileText);
+    if (file.atEnd()) {
+        showCannotLoad(console, "THE FILE IS EMPTY");
+        return screen_kit::Destination::MainMenu;
+    }
+    std::optional<std::string> passwordLine = phonebook::readPasswordLine(file);
+    if (!passwordLine) {
+        showCannotLoad(console, "THE FILE IS NOT A PHONE BOOK FILE");
+        return screen_kit::Destination::MainMenu;
+    }
+    const text::WipeOnExit wipePasswordLine(*passwordLine);
+    const std::optional<std::string> keptLine = *passwordLine == phonebook::kNoPassword
+                                                    ? *passwordLine
+                                                    : checkPassword(console, *passwordLine);
     if (!keptLine) {
-        return shell::Destination::MainMenu;
+        return screen_kit::Destination::MainMenu;
     }
 
     phonebook::PhoneBook loaded = state.book;
-    EntriesRead read;
-    try {
-        read = readPhoneBookEntries(console, kFileChannel, loaded);
-    } catch (const console::DeviceError& error) {
-        closeQuietly(console);
-        showCannotLoad(console, error.reason());
-        return shell::Destination::MainMenu;
-    }
-    closeQuietly(console);
+    const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(file, loaded);
     state.book = std::move(loaded);
     state.bookChanged = false;
     state.loadedPasswordLine = *keptLine;
@@ -187,7 +166,7 @@ shell::Destination loadPhoneBook(shell::ProgramState& state) {
         read.complete ? "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
                       : incompleteMessage(read.count);
     acknowledge(console, {outcome});
-    return shell::Destination::MainMenu;
+    return screen_kit::Destination::MainMenu;
 }
 
 }  // namespace telidx::files

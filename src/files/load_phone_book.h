@@ -2,8 +2,8 @@
 // the password when the file has one, and the book replaced by the file's.
 #pragma once
 
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::files {
 
@@ -11,6 +11,6 @@ namespace telidx::files {
 // loads the entries. Only a file that was found, opened and read replaces
 // the book; a file cut short replaces it with what it holds and says so.
 // Returns MainMenu.
-shell::Destination loadPhoneBook(shell::ProgramState& state);
+screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state);
 
 }  // namespace telidx::files

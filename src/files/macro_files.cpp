@@ -10,31 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "files/text_file.h"
+#include "phonebook/macro_file.h"
+#include "text/ascii.h"
+#include "text/field_reader.h"
 
 namespace telidx::files {
 namespace {
 
 using console::PromptForm;
 
-constexpr std::size_t kMacroFileNameLength = 8;
 constexpr std::array<int, 5> kPrintZones = {1, 15, 29, 43, 57};
 
-void writeMacroFile(console::Console& console, std::string_view fileName,
-                    const MacroTable& macros) {
-    std::array<std::string_view, 10> lines;
-    std::ranges::copy(macros, lines.begin());
-    writeTextFile(console, fileName, lines);
-}
-
-std::vector<std::string> readListing(console::Console& console) {
-    console.openListing(kFileChannel, "*.mac", console::ListingForm::Bare);
+std::vector<std::string> readListing(const platform::Directory& directory) {
+    const std::string listing = directory.listing("*.mac", platform::ListingForm::Bare);
+    text::FieldReader reader(listing);
     std::vector<std::string> names;
-    while (!console.atEnd(kFileChannel)) {
-        names.push_back(console.readField(kFileChannel));
-    }
-    console.closeFile(kFileChannel);
+    while (std::optional<std::string> name = reader.readField()) names.push_back(std::move(*name));
     return names;
 }
 
@@ -60,32 +51,17 @@ void showListing(console::Console& console, const std::vector<std::string>& name
 }
 
 bool isListed(const std::vector<std::string>& names, const std::string& name) {
-    return !name.empty() &&
-           std::ranges::find(names, console::cp437::upperAscii(name)) != names.end();
+    return !name.empty() && std::ranges::find(names, text::upperAscii(name)) != names.end();
 }
 
-void closeQuietly(console::Console& console) {
-    try {
-        console.closeFile(kFileChannel);
-    } catch (const console::DeviceError&) {
-        // An input channel has nothing to lose.
-    }
-}
-
-// The file's lines, at most ten. Throws console::DeviceError, also for a
+// The file's lines, at most ten. Throws platform::Failure, also for a
 // line holding bytes this program never writes.
-std::vector<std::string> readMacroFile(console::Console& console, const std::string& fileName) {
-    console.openForInput(kFileChannel, fileName);
-    std::vector<std::string> lines;
-    while (lines.size() < std::tuple_size_v<MacroTable> && !console.atEnd(kFileChannel)) {
-        lines.push_back(console.readLine(kFileChannel));
-        if (!isWrittenText(lines.back())) {
-            closeQuietly(console);
-            throw console::DeviceError("THE FILE IS NOT A MACRO FILE");
-        }
-    }
-    console.closeFile(kFileChannel);
-    return lines;
+std::vector<std::string> readMacroFile(const platform::Directory& directory,
+                                       const std::string& fileName) {
+    std::optional<std::vector<std::string>> lines =
+        phonebook::readMacroFile(directory.read(fileName));
+    if (!lines) throw platform::Failure("THE FILE IS NOT A MACRO FILE");
+    return std::move(*lines);
 }
 
 void acknowledgeAtBottom(console::Console& console, std::string_view message) {
@@ -103,7 +79,7 @@ void showCannotLoad(console::Console& console, std::string_view reason) {
 
 }  // namespace
 
-shell::Destination saveMacros(shell::ProgramState& state) {
+screen_kit::Destination saveMacros(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     console.setColor(15, 8);
     console.clearScreen();
@@ -113,12 +89,13 @@ shell::Destination saveMacros(shell::ProgramState& state) {
     const std::string name =
         console.inputText("ENTER FILE NAME TO SAVE UNDER WITHOUT EXTENSION: ", PromptForm::Plain);
     if (name.empty()) {
-        return shell::Destination::MacroScreen;
+        return screen_kit::Destination::MacroScreen;
     }
     std::optional<std::string> failure;
     try {
-        writeMacroFile(console, name.substr(0, kMacroFileNameLength) + ".MAC", state.macros);
-    } catch (const console::DeviceError& error) {
+        state.directory.replace(phonebook::macroFileName(name),
+                                phonebook::macroFileText(console.keyMacros()));
+    } catch (const platform::Failure& error) {
         failure = error.reason();
     }
     console.locate(6, 1);
@@ -130,20 +107,19 @@ shell::Destination saveMacros(shell::ProgramState& state) {
         console.printLine("PRESS ANY KEY TO RETURN TO MACRO MENU...");
     }
     console.waitKey();
-    return shell::Destination::MacroScreen;
+    return screen_kit::Destination::MacroScreen;
 }
 
-shell::Destination loadMacros(shell::ProgramState& state) {
+screen_kit::Destination loadMacros(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     console.setColor(15, 8);
     console.clearScreen();
     std::vector<std::string> names;
     try {
-        names = readListing(console);
-    } catch (const console::DeviceError& error) {
-        closeQuietly(console);
+        names = readListing(state.directory);
+    } catch (const platform::Failure& error) {
         showCannotLoad(console, error.reason());
-        return shell::Destination::MacroScreen;
+        return screen_kit::Destination::MacroScreen;
     }
     showListing(console, names);
     console.locate(23, 1);
@@ -151,22 +127,20 @@ shell::Destination loadMacros(shell::ProgramState& state) {
         console.inputText("ENTER FILE NAME TO LOAD WITH EXTENSION: ", PromptForm::Plain);
     if (!isListed(names, name)) {
         acknowledgeAtBottom(console, "FILE NOT FOUND...PRESS ANY KEY TO RETURN TO MACRO MENU...");
-        return shell::Destination::MacroScreen;
+        return screen_kit::Destination::MacroScreen;
     }
     std::vector<std::string> lines;
     try {
-        lines = readMacroFile(console, name);
-    } catch (const console::DeviceError& error) {
-        closeQuietly(console);
+        lines = readMacroFile(state.directory, name);
+    } catch (const platform::Failure& error) {
         showCannotLoad(console, error.reason());
-        return shell::Destination::MacroScreen;
+        return screen_kit::Destination::MacroScreen;
     }
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        state.macros[k] = lines[k];
         console.setKeyMacro(static_cast<int>(k) + 1, lines[k]);
     }
     acknowledgeAtBottom(console, "FILE LOADED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
-    return shell::Destination::MacroScreen;
+    return screen_kit::Destination::MacroScreen;
 }
 
 }  // namespace telidx::files

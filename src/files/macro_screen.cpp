@@ -6,11 +6,10 @@
 #include <string>
 
 #include "console/boxes.h"
-#include "console/cp437.h"
-#include "console/field_reader.h"
 #include "files/macro_files.h"
-#include "files/text_file.h"
 #include "phonebook/phone_book.h"
+#include "text/ascii.h"
+#include "text/field_reader.h"
 
 namespace telidx::files {
 namespace {
@@ -22,15 +21,15 @@ constexpr std::array<std::string_view, 10> kLabels = {
     "6) F6 = ", "7) F7 = ", "8) F8 = ", "9) F9 = ", "10) F10 = ",
 };
 
-void drawMacroScreen(console::Console& console, const MacroTable& macros) {
+void drawMacroScreen(console::Console& console) {
     console.setColor(2, 8);
     console.clearScreen();
-    console::FRAME1(console, 1, 24, 1, 80);
+    console::drawFrame(console, console::FrameStyle::SingleLine, 1, 24, 1, 80);
     console.setColor(10, 8);
     for (std::size_t k = 0; k < kLabels.size(); ++k) {
         console.locate(static_cast<int>(k) + 3, 5);
         console.printText(kLabels[k]);
-        console.printLine(macros[k]);
+        console.printLine(console.keyMacro(static_cast<int>(k) + 1));
     }
     console.locate(14, 3);
     console.printLine("ENTER 'S' TO SAVE MACROS OR 'L' TO LOAD THEM ALSO");
@@ -45,28 +44,26 @@ int keyNumberOf(std::string_view answer) {
         !(std::isdigit(static_cast<unsigned char>(answer[first])) || answer[first] == '.')) {
         return 0;
     }
-    const long long key = phonebook::positionOf(console::leadingNumber(answer));
+    const long long key = phonebook::positionOf(text::leadingNumber(answer));
     return key >= 1 && key <= 10 ? static_cast<int>(key) : 0;
 }
 
 }  // namespace
 
-void defineMacro(shell::ProgramState& state, int key, std::string_view text) {
-    std::string& stored = state.macros.at(static_cast<std::size_t>(key) - 1);
-    stored = text.substr(0, kMacroLength);
-    state.console.setKeyMacro(key, stored);
+void defineMacro(console::Console& console, int key, std::string_view text) {
+    console.setKeyMacro(key, text.substr(0, console::Keyboard::kMacroLength));
 }
 
-shell::Destination showMacroScreen(shell::ProgramState& state) {
+screen_kit::Destination showMacroScreen(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
-    drawMacroScreen(console, state.macros);
+    drawMacroScreen(console);
     console.locate(15, 3);
     const std::string answer = console.inputText(
         "ENTER KEY # TO DEFINE OR PRESS ENTER ALONE TO RETURN TO EDIT MENU: ", PromptForm::Plain);
     if (answer.empty()) {
-        return shell::Destination::EditMenu;
+        return screen_kit::Destination::EditMenu;
     }
-    const std::string command = console::cp437::upperAscii(answer);
+    const std::string command = text::upperAscii(answer);
     if (command == "S") {
         return saveMacros(state);
     }
@@ -78,9 +75,9 @@ shell::Destination showMacroScreen(shell::ProgramState& state) {
         console.locate(17, 3);
         console.printLine("ENTER NEW DEFINITION FOR THIS KEY, MAXIMUM OF 15 CHARACTERS...");
         console.locate(18, 3);
-        defineMacro(state, key, console.inputText("", PromptForm::Plain));
+        defineMacro(console, key, console.inputText("", PromptForm::Plain));
     }
-    return shell::Destination::MacroScreen;
+    return screen_kit::Destination::MacroScreen;
 }
 
 }  // namespace telidx::files

@@ -4,21 +4,18 @@
 
 #include <string_view>
 
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::files {
-
-// The longest text a key is given on the macro screen.
-inline constexpr std::size_t kMacroLength = 15;
 
 // Draws the screen and carries out one command: EditMenu for an empty
 // answer, MacroScreen after every other (a key number outside 1 to 10, or
 // no number, changes nothing).
-shell::Destination showMacroScreen(shell::ProgramState& state);
+screen_kit::Destination showMacroScreen(screen_kit::ProgramState& state);
 
-// Key 1-10: stores the first 15 characters of the text and gives them to the
-// key, so that it types them in every later input.
-void defineMacro(shell::ProgramState& state, int key, std::string_view text);
+// Key 1-10: gives the key the first 15 characters of the text, so that it
+// types them in every later input.
+void defineMacro(console::Console& console, int key, std::string_view text);
 
 }  // namespace telidx::files

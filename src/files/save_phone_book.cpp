@@ -2,11 +2,14 @@
 // password, the file, and the message that it was saved or why not.
 #include "files/save_phone_book.h"
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
-#include "files/password.h"
-#include "files/phone_book_file.h"
+#include "phonebook/password.h"
+#include "phonebook/phone_book_file.h"
+#include "text/ascii.h"
+#include "text/secret.h"
 
 namespace telidx::files {
 namespace {
@@ -14,19 +17,18 @@ namespace {
 using console::Echo;
 using console::PromptForm;
 
-bool answersYes(std::string_view answer) {
-    return !answer.empty() && (answer.front() == 'Y' || answer.front() == 'y');
-}
-
 // The digest line of a password typed without echo on the bracket guide.
+// Throws platform::Failure when there is not enough memory to hash it.
 std::string askPassword(console::Console& console) {
     console.printLine("INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(4, 2);
     console.setColor(0, 0);
     std::string password = console.inputText("", PromptForm::Plain, Echo::Hidden);
-    const WipeOnExit wipePassword(password);
-    return makePasswordLine(password);
+    const text::WipeOnExit wipePassword(password);
+    std::optional<std::string> line = phonebook::makePasswordLine(password);
+    if (!line) platform::failWithErrno(ENOMEM);
+    return std::move(*line);
 }
 
 // failure: the reason the file could not be written, if it could not.
@@ -46,28 +48,29 @@ void showOutcome(console::Console& console, const std::optional<std::string>& fa
 
 }  // namespace
 
-shell::Destination savePhoneBook(shell::ProgramState& state) {
+screen_kit::Destination savePhoneBook(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     console.clearScreen();
     const std::string name =
         console.inputText("ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: ", PromptForm::Plain);
     if (name.empty()) {
-        return shell::Destination::MainMenu;
+        return screen_kit::Destination::MainMenu;
     }
     const std::string answer =
         console.inputText("DO YOU WANT TO PASSWORD PROTECT THIS FILE", PromptForm::Question);
     std::optional<std::string> failure;
     try {
         const std::string passwordLine =
-            answersYes(answer) ? askPassword(console) : std::string(kNoPassword);
-        writePhoneBookFile(console, name + ".FON", passwordLine, state.book);
+            text::answersYes(answer) ? askPassword(console) : std::string(phonebook::kNoPassword);
+        state.directory.replace(name + ".FON",
+                                phonebook::phoneBookFileText(passwordLine, state.book));
         state.bookChanged = false;
         state.loadedPasswordLine = passwordLine;
-    } catch (const console::DeviceError& error) {
+    } catch (const platform::Failure& error) {
         failure = error.reason();
     }
     showOutcome(console, failure);
-    return shell::Destination::MainMenu;
+    return screen_kit::Destination::MainMenu;
 }
 
 }  // namespace telidx::files

@@ -1,8 +1,8 @@
 // The save dialogue of the main menu: a name, an optional password, NAME.FON.
 #pragma once
 
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::files {
 
@@ -10,6 +10,6 @@ namespace telidx::files {
 // for a key. An empty name returns at once. A file that cannot be written
 // leaves the book and any old file as they were and says why. Returns
 // MainMenu.
-shell::Destination savePhoneBook(shell::ProgramState& state);
+screen_kit::Destination savePhoneBook(screen_kit::ProgramState& state);
 
 }  // namespace telidx::files

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/boxes.h"
+#include "text/ascii.h"
 
 namespace telidx::output {
 namespace {
@@ -37,10 +38,6 @@ struct PositionRange {
     int first = 1;
     int last = 0;
 };
-
-bool isYes(std::string_view answer) {
-    return !answer.empty() && (answer.front() == 'Y' || answer.front() == 'y');
-}
 
 std::string portName(double port) {
     return port == 2 ? "LPT2:" : "LPT1:";
@@ -73,7 +70,8 @@ PrintSelection askSelection(console::Console& console) {
         console.locate(kLineQuestionRow, 3);
         console.printText("DO YOU WANT TO PRINT LINE");
         console.printNumber(j);
-        selection.chosen[j - 1] = isYes(console.inputText("", console::PromptForm::Question));
+        selection.chosen[j - 1] =
+            text::answersYes(console.inputText("", console::PromptForm::Question));
         console.locate(kLineQuestionRow, 3);
         console.printLine(blanks);
     }
@@ -83,7 +81,7 @@ PrintSelection askSelection(console::Console& console) {
 PrintRequest askPrintRequest(console::Console& console) {
     console.setColor(13, 8);
     console.clearScreen();
-    console::FRAME1(console, 1, 24, 1, 80);
+    console::drawFrame(console, console::FrameStyle::SingleLine, 1, 24, 1, 80);
 
     PrintRequest request;
     request.port = askPort(console);
@@ -117,9 +115,10 @@ void showMessage(console::Console& console, std::string_view message) {
 }
 
 // One printer opened and closed for the whole run, so a spooler gets one job.
-void printCopies(console::Console& console, const phonebook::PhoneBook& book,
-                 const PrintRequest& request, PositionRange positions) {
-    console::Printer printer = console.openPrinter(portName(request.port));
+void printCopies(const screen_kit::ProgramState& state, const PrintRequest& request,
+                 PositionRange positions) {
+    const phonebook::PhoneBook& book = state.book;
+    platform::Printer printer = platform::Printer::open(portName(request.port), state.printer);
     const int copies = copiesOf(request.copies);
     for (int copy = 1; copy <= copies; ++copy) {
         for (int position = positions.first; position <= positions.last; ++position) {
@@ -129,16 +128,17 @@ void printCopies(console::Console& console, const phonebook::PhoneBook& book,
     printer.close();
 }
 
-void carryOut(console::Console& console, const phonebook::PhoneBook& book,
-              const PrintRequest& request) {
-    const std::optional<PositionRange> positions = selectedPositions(book, request.entryNumber);
+void carryOut(screen_kit::ProgramState& state, const PrintRequest& request) {
+    console::Console& console = state.console;
+    const std::optional<PositionRange> positions =
+        selectedPositions(state.book, request.entryNumber);
     if (!positions) {
         showMessage(console, "THERE IS NO ENTRY FOR THAT NUMBER!!");
         return;
     }
     try {
-        printCopies(console, book, request, *positions);
-    } catch (const console::DeviceError& error) {
+        printCopies(state, request, *positions);
+    } catch (const platform::Failure& error) {
         showMessage(console, std::string("PRINTER ERROR: ") + error.reason());
     }
 }
@@ -146,17 +146,17 @@ void carryOut(console::Console& console, const phonebook::PhoneBook& book,
 bool askAnotherList(console::Console& console) {
     console.setColor(15, 8);
     console.locate(20, 3);
-    return isYes(
+    return text::answersYes(
         console.inputText("DO YOU WANT PRINT ANOTHER LIST", console::PromptForm::Question));
 }
 
 }  // namespace
 
-shell::Destination printPhoneBook(shell::ProgramState& state) {
+screen_kit::Destination printPhoneBook(screen_kit::ProgramState& state) {
     do {
-        carryOut(state.console, state.book, askPrintRequest(state.console));
+        carryOut(state, askPrintRequest(state.console));
     } while (askAnotherList(state.console));
-    return shell::Destination::MainMenu;
+    return screen_kit::Destination::MainMenu;
 }
 
 std::vector<std::string> entryBlockLines(const phonebook::PhoneEntry& entry,
@@ -181,7 +181,7 @@ std::vector<std::string> entryBlockLines(const phonebook::PhoneEntry& entry,
     return lines;
 }
 
-void printEntryLines(console::Printer& printer, const phonebook::PhoneBook& book, int position,
+void printEntryLines(platform::Printer& printer, const phonebook::PhoneBook& book, int position,
                      const PrintSelection& selection) {
     for (const std::string& line : entryBlockLines(book.entry(position), selection)) {
         printer.writeLine(line);

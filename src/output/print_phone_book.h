@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/printer.h"
 #include "phonebook/phone_book.h"
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "platform/printer.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::output {
 
@@ -35,7 +35,7 @@ inline constexpr int kMaxCopies = 1000;
 // The dialogue, repeated while the closing question is answered yes. Never
 // changes the book; a printer that cannot be reached gets a message. Always
 // ends at the main menu.
-shell::Destination printPhoneBook(shell::ProgramState& state);
+screen_kit::Destination printPhoneBook(screen_kit::ProgramState& state);
 
 // The block of one entry: the chosen lines in order (the title only at the
 // end of the name line), then empty lines up to six lines in all, or one
@@ -44,7 +44,7 @@ std::vector<std::string> entryBlockLines(const phonebook::PhoneEntry& entry,
                                          const PrintSelection& selection);
 
 // Writes the block of the entry at position to the printer.
-void printEntryLines(console::Printer& printer, const phonebook::PhoneBook& book, int position,
+void printEntryLines(platform::Printer& printer, const phonebook::PhoneBook& book, int position,
                      const PrintSelection& selection);
 
 // The number of copies a typed answer asks for: its whole part, none below 1,

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "phonebook/entry_display.h"
+#include "screen_kit/entry_display.h"
+#include "text/ascii.h"
 
 namespace telidx::output {
 namespace {
@@ -19,12 +20,8 @@ constexpr std::array<std::string_view, phonebook::PhoneEntry::kFieldCount> kFiel
 
 constexpr double kPauseAfterMatch = 0.7;
 
-char upperAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool sameFolded(char a, char b) {
-    return upperAsciiLetter(a) == upperAsciiLetter(b);
+    return text::upperAscii(a) == text::upperAscii(b);
 }
 
 void showFieldMenu(console::Console& console) {
@@ -52,7 +49,7 @@ bool fieldMatches(std::string_view value, std::string_view text) {
            value.end();
 }
 
-shell::Destination searchBook(shell::ProgramState& state) {
+screen_kit::Destination searchBook(screen_kit::ProgramState& state) {
     for (;;) {
         showFieldMenu(state.console);
         const double answer = state.console.inputNumber(
@@ -61,7 +58,7 @@ shell::Destination searchBook(shell::ProgramState& state) {
         const std::optional<int> choice = menuChoice(answer);
         if (!choice) continue;
         if (*choice != 0) searchField(state.console, state.book, *choice);
-        return shell::Destination::MainMenu;
+        return screen_kit::Destination::MainMenu;
     }
 }
 
@@ -76,11 +73,11 @@ void searchField(console::Console& console, const phonebook::PhoneBook& book, in
     const int count = book.entryCount();
     for (int position = 1; position <= count; ++position) {
         if (!fieldMatches(book.entry(position).field(field), text)) continue;
-        phonebook::printEntryBlock(console, book, position, position, phonebook::RuleLine::With);
+        screen_kit::printEntryBlock(console, book, position, position, screen_kit::RuleLine::With);
         if (console.pollKey() == " ") {
             console.inputText("PRESS ENTER TO CONTINUE: ", console::PromptForm::Plain);
         }
-        phonebook::pauseSeconds(console, kPauseAfterMatch);
+        screen_kit::pauseSeconds(console, kPauseAfterMatch);
     }
 
     console.printLine();

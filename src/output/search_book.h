@@ -7,14 +7,14 @@
 
 #include "console/console.h"
 #include "phonebook/phone_book.h"
-#include "shell/destination.h"
-#include "shell/program_state.h"
+#include "screen_kit/destination.h"
+#include "screen_kit/program_state.h"
 
 namespace telidx::output {
 
 // The field menu, asked again until the answer is 0 to 10; 1 to 10 search
 // that field. Always ends at the main menu.
-shell::Destination searchBook(shell::ProgramState& state);
+screen_kit::Destination searchBook(screen_kit::ProgramState& state);
 
 // Asks for the text below the menu and lists the entries whose field
 // (1-10, the store's order) matches, each labelled with its position.

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "console/number_format.h"
+#include "text/number_format.h"
 
 namespace telidx::phonebook {
 namespace {
@@ -41,7 +41,7 @@ void PhoneBook::swapEntries(int position) {
 }
 
 long long positionOf(double typed) {
-    return console::roundHalfEven(typed);
+    return text::roundHalfEven(typed);
 }
 
 bool namesEntry(const PhoneBook& book, double typed) {

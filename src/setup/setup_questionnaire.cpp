@@ -11,6 +11,8 @@
 #include <string_view>
 
 #include "console/boxes.h"
+#include "phonebook/phone_config.h"
+#include "text/ascii.h"
 
 namespace telidx::setup {
 namespace {
@@ -19,13 +21,7 @@ using console::Console;
 using console::PromptForm;
 
 constexpr int kQuestionColumn = 17;
-constexpr int kConfigChannel = 1;
-constexpr std::string_view kConfigName = "PHONE.CFG";
-constexpr std::string_view kNoModem = "NOMODEM";
 constexpr std::string_view kChoicePrompt = "PLEASE CHOOSE: ";
-
-// The three lines of PHONE.CFG.
-using ConfigLines = std::array<std::string, 3>;
 
 // Empty until a question gets a valid answer.
 struct SetupAnswers {
@@ -52,19 +48,15 @@ void drawOpeningScreen(Console& console) {
     console.setColor(0, 4);
     console.clearScreen();
     console.setColor(2, 4);
-    console::FRAME1(console, 1, 3, 25, 55);
+    console::drawFrame(console, console::FrameStyle::SingleLine, 1, 3, 25, 55);
     console.setColor(14, 4);
     console.locate(2, 27);
     console.printLine("WELCOME TO PHONE BOOK SETUP");
     console.setColor(11, 4);
-    console::FRAME2(console, 5, 18, 15, 65);
+    console::drawFrame(console, console::FrameStyle::DoubleLine, 5, 18, 15, 65);
     console.setColor(3, 4);
     console.locate(6, 17);
     console.printLine("PLEASE ANSWER THE FOLLOWING QUESTIONS...");
-}
-
-bool saysYes(std::string_view answer) {
-    return !answer.empty() && (answer.front() == 'Y' || answer.front() == 'y');
 }
 
 // The value offered under the typed number (1 for the first value, 2 for the
@@ -131,22 +123,17 @@ std::optional<SetupAnswers> askModemQuestions(Console& console) {
     return answers;
 }
 
-ConfigLines configLinesOf(const SetupAnswers& answers) {
+phonebook::ModemConfig configurationOf(const SetupAnswers& answers) {
     return {answers.comPort + answers.baudRate, answers.dialPrefix, answers.initString};
 }
 
-ConfigLines noModemLines() {
-    return {std::string(kNoModem), std::string(kNoModem), std::string(kNoModem)};
-}
-
-// Writes PHONE.CFG through an output channel, which replaces the file only
-// when it is closed: on any failure the old file stays as it was.
-std::optional<console::DeviceError> writeConfiguration(Console& console, const ConfigLines& lines) {
+// Replaces PHONE.CFG in one atomic write: on any failure the old file stays
+// as it was.
+std::optional<platform::Failure> writeConfiguration(const platform::Directory& directory,
+                                                    const phonebook::ModemConfig& modem) {
     try {
-        console.openForOutput(kConfigChannel, kConfigName);
-        for (const std::string& line : lines) console.writeLine(kConfigChannel, line);
-        console.closeFile(kConfigChannel);
-    } catch (const console::DeviceError& error) {
+        directory.replace(phonebook::kConfigurationFile, phonebook::phoneConfigText(modem));
+    } catch (const platform::Failure& error) {
         return error;
     }
     return std::nullopt;
@@ -169,7 +156,7 @@ void showAbortScreen(Console& console) {
     console.printLine("PROGRAM ABORTING...");
 }
 
-void showNotSavedScreen(Console& console, const console::DeviceError& error) {
+void showNotSavedScreen(Console& console, const platform::Failure& error) {
     console.setColor(7, 0);
     console.clearScreen();
     console.printLine(std::string("CONFIG INFO COULD NOT BE SAVED: ") + error.reason());
@@ -178,22 +165,23 @@ void showNotSavedScreen(Console& console, const console::DeviceError& error) {
 
 }  // namespace
 
-int runSetup(Console& console) {
+int runSetup(Console& console, const platform::Directory& directory) {
     drawOpeningScreen(console);
     console.locate(9, kQuestionColumn);
     const std::string modem = console.inputText("DO YOU HAVE A MODEM", PromptForm::Question);
 
-    ConfigLines lines = noModemLines();
-    if (saysYes(modem)) {
+    phonebook::ModemConfig configuration = phonebook::ModemConfig::none();
+    if (text::answersYes(modem)) {
         const std::optional<SetupAnswers> answers = askModemQuestions(console);
         if (!answers) {
             showAbortScreen(console);
             return kExitDone;
         }
-        lines = configLinesOf(*answers);
+        configuration = configurationOf(*answers);
     }
 
-    if (const std::optional<console::DeviceError> error = writeConfiguration(console, lines)) {
+    if (const std::optional<platform::Failure> error =
+            writeConfiguration(directory, configuration)) {
         showNotSavedScreen(console, *error);
         return kExitNotSaved;
     }

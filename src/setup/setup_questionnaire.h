@@ -1,9 +1,10 @@
 // TELCONF's questionnaire: asks whether a modem is present, on which port, at
 // which speed, with which dialling and initialisation string, and writes the
-// answers to PHONE.CFG in the console's directory.
+// answers to PHONE.CFG in the given directory.
 #pragma once
 
 #include "console/console.h"
+#include "platform/files.h"
 
 namespace telidx::setup {
 
@@ -16,6 +17,6 @@ inline constexpr int kExitNotSaved = 1;
 // Runs the questionnaire once, from the opening screen to the closing, abort
 // or failure screen, and returns the program's exit status. Terminated and
 // ScriptExhausted from a key wait pass through; nothing is written then.
-int runSetup(console::Console& console);
+int runSetup(console::Console& console, const platform::Directory& directory);
 
 }  // namespace telidx::setup

@@ -5,27 +5,12 @@
 #include <memory>
 
 #include "console/console.h"
-#include "console/scripted_terminal.h"
+#include "support/scenario.h"
 
 namespace telidx::console {
 namespace {
 
-class ConsoleTest : public ::testing::Test {
-  protected:
-    ConsoleTest() {
-        auto terminal = std::make_unique<ScriptedTerminal>();
-        terminal_ = terminal.get();
-        console_ = std::make_unique<Console>(std::move(terminal), std::make_unique<VirtualClock>());
-    }
-    Console& console() { return *console_; }
-    void keys(std::string_view script) { terminal_->type(script); }
-    std::string text(int row, int column, int length) const {
-        return console_->screen().textAt(row, column, length);
-    }
-
-    ScriptedTerminal* terminal_;
-    std::unique_ptr<Console> console_;
-};
+class ConsoleTest : public telidx::testing::ScenarioTest {};
 
 TEST_F(ConsoleTest, PromptFormsAndEchoEndWithALineEnd) {
     keys("Smith<Enter>");
@@ -99,7 +84,7 @@ TEST_F(ConsoleTest, HiddenEntryNeverReachesTheScreen) {
     for (int row = 1; row <= Screen::kRows; ++row) {
         EXPECT_EQ(screen.rowText(row).find_first_not_of(' '), std::string::npos) << row;
     }
-    EXPECT_EQ(terminal_->lastPresented().rowText(4), std::string(80, ' '));
+    EXPECT_EQ(terminal().lastPresented().rowText(4), std::string(80, ' '));
 }
 
 TEST_F(ConsoleTest, LongInputOnTheLastRowScrollsAndStaysWhole) {
@@ -189,14 +174,14 @@ TEST_F(ConsoleTest, DisarmingDropsAPendingTrappedKey) {
 
 TEST_F(ConsoleTest, SleepPresentsTheScreenAndAdvancesTheClock) {
     const double before = console().secondsSinceMidnight();
-    const int presents = terminal_->presentCount();
+    const int presents = terminal().presentCount();
     console().sleep(0.7);
     EXPECT_NEAR(console().secondsSinceMidnight() - before, 0.7, 1e-9);
-    EXPECT_EQ(terminal_->presentCount(), presents + 1);
+    EXPECT_EQ(terminal().presentCount(), presents + 1);
 }
 
 TEST_F(ConsoleTest, TerminationSurfacesFromTheNextWait) {
-    terminal_->terminateAtNextWait(15);
+    terminal().terminateAtNextWait(15);
     try {
         console().waitKey();
         FAIL() << "waitKey returned";

@@ -6,7 +6,7 @@
 
 #include "console/boxes.h"
 #include "console/console.h"
-#include "console/scripted_terminal.h"
+#include "support/scenario.h"
 
 namespace telidx::console {
 namespace {
@@ -83,13 +83,7 @@ TEST(Screen, GlyphZeroReadsAsBlank) {
     EXPECT_EQ(screen.textAt(1, 1, 1), " ");
 }
 
-class BoxTest : public ::testing::Test {
-protected:
-    BoxTest()
-        : console_(std::make_unique<ScriptedTerminal>(), std::make_unique<VirtualClock>()) {}
-    const Screen& screen() const { return console_.screen(); }
-    Console console_;
-};
+class BoxTest : public telidx::testing::ScenarioTest {};
 
 std::string glyphs(std::initializer_list<int> codes) {
     std::string text;
@@ -97,32 +91,32 @@ std::string glyphs(std::initializer_list<int> codes) {
     return text;
 }
 
-TEST_F(BoxTest, Frame1DrawsCornersSidesAndEdgesOnly) {
-    console_.locate(3, 3);
-    console_.printText("inside");
-    console_.setColor(14, 0);
-    FRAME1(console_, 2, 4, 2, 9);
+TEST_F(BoxTest, SingleLineFrameDrawsCornersSidesAndEdgesOnly) {
+    console().locate(3, 3);
+    console().printText("inside");
+    console().setColor(14, 0);
+    drawFrame(console(), FrameStyle::SingleLine, 2, 4, 2, 9);
     EXPECT_EQ(screen().textAt(2, 2, 8), glyphs({218, 196, 196, 196, 196, 196, 196, 191}));
     EXPECT_EQ(screen().textAt(3, 2, 8), glyphs({179, 'i', 'n', 's', 'i', 'd', 'e', 179}));
     EXPECT_EQ(screen().textAt(4, 2, 8), glyphs({192, 196, 196, 196, 196, 196, 196, 217}));
     EXPECT_EQ(screen().cellAt(2, 2).fg, 14);
     EXPECT_EQ(screen().cellAt(3, 3).fg, 7);  // the inside keeps its colours
-    EXPECT_EQ(console_.cursorRow(), 5);
-    EXPECT_EQ(console_.cursorColumn(), 1);
+    EXPECT_EQ(console().cursorRow(), 5);
+    EXPECT_EQ(console().cursorColumn(), 1);
 }
 
 TEST_F(BoxTest, NarrowAndFlatRectangles) {
-    FRAME2(console_, 5, 6, 10, 14);  // no side rows
+    drawFrame(console(), FrameStyle::DoubleLine, 5, 6, 10, 14);  // no side rows
     EXPECT_EQ(screen().textAt(5, 10, 5), glyphs({201, 205, 205, 205, 187}));
     EXPECT_EQ(screen().textAt(6, 10, 5), glyphs({200, 205, 205, 205, 188}));
-    FRAME4(console_, 10, 13, 20, 21);  // no edge characters
+    drawFrame(console(), FrameStyle::MediumShade, 10, 13, 20, 21);  // no edge characters
     for (int row = 10; row <= 13; ++row) {
         EXPECT_EQ(screen().textAt(row, 20, 2), glyphs({177, 177})) << row;
     }
 }
 
 TEST_F(BoxTest, Frame3OverTheWholeBorderDoesNotScroll) {
-    FRAME3(console_, 1, 24, 1, 80);
+    drawFrame(console(), FrameStyle::LightShade, 1, 24, 1, 80);
     EXPECT_EQ(screen().scrollCount(), 0u);
     EXPECT_EQ(screen().rowText(1), std::string(80, static_cast<char>(176)));
     EXPECT_EQ(screen().rowText(24), std::string(80, static_cast<char>(176)));
@@ -130,11 +124,11 @@ TEST_F(BoxTest, Frame3OverTheWholeBorderDoesNotScroll) {
     EXPECT_EQ(screen().textAt(12, 80, 1), glyphs({176}));
     EXPECT_EQ(screen().textAt(12, 2, 78), std::string(78, ' '));
     EXPECT_EQ(screen().rowText(25), std::string(80, ' '));
-    EXPECT_EQ(console_.cursorRow(), 25);
+    EXPECT_EQ(console().cursorRow(), 25);
 }
 
 TEST_F(BoxTest, HorizonFillsStrictlyBetweenItsColumns) {
-    HORIZON(console_, 3, 1, 79, 196);
+    drawRule(console(), 3, 1, 79, 196);
     EXPECT_EQ(screen().textAt(3, 1, 1), " ");
     EXPECT_EQ(screen().textAt(3, 2, 77), std::string(77, static_cast<char>(196)));
     EXPECT_EQ(screen().textAt(3, 79, 1), " ");

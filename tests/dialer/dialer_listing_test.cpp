@@ -16,7 +16,7 @@ namespace telidx::dialer {
 namespace {
 
 using console::Key;
-using shell::Destination;
+using screen_kit::Destination;
 
 class DialerListingTest : public testing::ScenarioTest {
   protected:

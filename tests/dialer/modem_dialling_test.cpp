@@ -18,17 +18,17 @@
 
 #include "console/clock.h"
 #include "console/console.h"
-#include "console/scripted_terminal.h"
 #include "dialer/dialer_listing.h"
 #include "dialer/pty_modem.h"
-#include "support/temp_dir.h"
+#include "support/scenario.h"
+#include "terminal/scripted_terminal.h"
 
 namespace telidx::dialer {
 namespace {
 
 using namespace std::chrono_literals;
 using console::Screen;
-using shell::Destination;
+using screen_kit::Destination;
 using testing::PtyModem;
 using testing::UniqueFd;
 
@@ -40,7 +40,7 @@ class ObservingTerminal final : public console::Terminal {
   public:
     explicit ObservingTerminal(std::function<void()> beforeWait)
         : beforeWait_(std::move(beforeWait)) {}
-    console::ScriptedTerminal& script() { return script_; }
+    terminal::ScriptedTerminal& script() { return script_; }
 
     void present(const Screen& screen) override { script_.present(screen); }
     std::optional<console::Key> readKey(console::Wait wait) override {
@@ -52,7 +52,7 @@ class ObservingTerminal final : public console::Terminal {
 
   private:
     std::function<void()> beforeWait_;
-    console::ScriptedTerminal script_;
+    terminal::ScriptedTerminal script_;
 };
 
 // The virtual clock, with a look at the program before every sleep.
@@ -73,7 +73,7 @@ class ObservingClock final : public console::Clock {
     console::VirtualClock clock_;
 };
 
-class ModemDiallingTest : public ::testing::Test {
+class ModemDiallingTest : public testing::ScenarioTest {
   protected:
     struct KeyWait {
         double slept;  // virtual seconds slept before this wait
@@ -88,53 +88,30 @@ class ModemDiallingTest : public ::testing::Test {
     };
 
     explicit ModemDiallingTest(PtyModem::Behaviour behaviour = PtyModem::Behaviour::AnswerOk)
-        : modem_(behaviour) {
+        : ScenarioTest([this] {
+              return testing::Seams{
+                  std::make_unique<ObservingTerminal>([this] { noteKeyWait(); }),
+                  std::make_unique<ObservingClock>([this](double s) { noteSleep(s); })};
+          }),
+          modem_(behaviour) {
         std::filesystem::create_directory(lockDirectory());
-        auto terminal = std::make_unique<ObservingTerminal>([this] { noteKeyWait(); });
-        auto clock = std::make_unique<ObservingClock>([this](double s) { noteSleep(s); });
-        terminal_ = terminal.get();
-        clock_ = clock.get();
-        console::ConsoleOptions options;
-        options.directory = dir_.path();
-        options.lockDirectory = lockDirectory();
-        options.printer.deviceDirectory = dir_.path() / "no-devices";
-        options.printer.spooler = (dir_.path() / "no-spooler").string();
-        state_ = std::make_unique<shell::ProgramState>(
-            console::Console(std::move(terminal), std::move(clock), std::move(options)));
-        state_->modem = {modem_.slavePath() + ":9600,N,8,1", "ATDT", std::string(kInit)};
+        state().modem = {modem_.slavePath() + ":9600,N,8,1", "ATDT", std::string(kInit)};
     }
 
-    shell::ProgramState& state() { return *state_; }
-    const Screen& screen() const { return state_->console.screen(); }
     PtyModem& modem() { return modem_; }
-    std::filesystem::path lockDirectory() const { return dir_ / "locks"; }
+    std::filesystem::path lockDirectory() const { return dir() / "locks"; }
     const std::vector<KeyWait>& keyWaits() const { return keyWaits_; }
     const std::vector<Sleep>& sleeps() const { return sleeps_; }
 
-    void keys(std::string_view script) { terminal_->script().type(script); }
+    void keys(std::string_view script) { terminalAs<ObservingTerminal>().script().type(script); }
     void addEntry(const std::string& first, const std::string& last, const std::string& phone) {
-        phonebook::PhoneBook& book = state_->book;
-        const int position = book.entryCount() + 1;
-        book.entry(position) = {};
-        book.entry(position).firstName = first;
-        book.entry(position).lastName = last;
-        book.entry(position).phoneNumber = phone;
-        book.setEntryCount(position);
+        ScenarioTest::addEntry({"", first, last, "", "", "", "", "", phone});
     }
 
     // Runs the dialer until the key script is used up: the screen then shows
     // what the program waits on.
     void runDialerUntilKeysRunOut(const ModemTimeouts& timeouts = {}) {
-        EXPECT_THROW(runDialer(state(), timeouts), console::ScriptExhausted);
-    }
-
-    std::string text(int row, int column, int length) const {
-        return screen().textAt(row, column, length);
-    }
-    std::string row(int r) const {
-        std::string line = screen().rowText(r);
-        line.erase(line.find_last_not_of(' ') + 1);
-        return line;
+        EXPECT_THROW(runDialer(state(), timeouts), terminal::ScriptExhausted);
     }
 
     // The port counts as held while its flock is taken or a lock file stands.
@@ -163,16 +140,12 @@ class ModemDiallingTest : public ::testing::Test {
   private:
     void noteKeyWait() {
         const bool box = screen().cellAt(10, 22).glyph == 177 && text(11, 23, 10) == "   DIALING";
-        keyWaits_.push_back({clock_->totalSlept(), portHeld(), box,
+        keyWaits_.push_back({clockAs<ObservingClock>().totalSlept(), portHeld(), box,
                              !box && text(2, 32, 19) == "PHONE BOOK LISTINGS", row(1)});
     }
     void noteSleep(double seconds) { sleeps_.push_back({seconds, portHeld()}); }
 
-    testing::TempDir dir_;
     PtyModem modem_;
-    ObservingTerminal* terminal_ = nullptr;
-    ObservingClock* clock_ = nullptr;
-    std::unique_ptr<shell::ProgramState> state_;
     std::vector<KeyWait> keyWaits_;
     std::vector<Sleep> sleeps_;
 };

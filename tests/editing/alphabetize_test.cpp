@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "editing/edit_menu.h"
 #include "support/scenario.h"
+#include "telidx/menus.h"
 
 namespace telidx::editing {
 namespace {
 
 using phonebook::PhoneBook;
 using phonebook::PhoneEntry;
-using shell::Destination;
+using screen_kit::Destination;
 using testing::ScenarioTest;
 
 TEST(ComesBefore, OrdersByUnsignedBytes) {
@@ -129,7 +129,7 @@ class AlphabetizeTest : public ScenarioTest {
   protected:
     void showMenuThenAlphabetize() {
         keys("<Down><Down><Down><Enter>");
-        ASSERT_EQ(showEditMenu(state()), 10);
+        ASSERT_EQ(screen_kit::chooseFromMenu(console(), app::editMenu()), 3u);
         keys("k");
         EXPECT_EQ(alphabetize(state()), Destination::EditMenu);
         EXPECT_EQ(terminal().keysLeft(), 0u);

@@ -12,7 +12,7 @@
 namespace telidx::editing {
 namespace {
 
-using shell::Destination;
+using screen_kit::Destination;
 using testing::ScenarioTest;
 
 constexpr std::string_view kFirstPrompt =

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "editing/edit_menu.h"
 #include "editing/new_phone_book.h"
 #include "support/scenario.h"
+#include "telidx/menus.h"
 
 namespace telidx::editing {
 namespace {
 
-using shell::Destination;
+using screen_kit::Destination;
 using testing::ScenarioTest;
 
 // The keys of one completed form: each field typed and ended with Enter.
@@ -109,7 +109,7 @@ TEST_F(EntryFormTest, HundredEntriesEndWithoutAFullStop) {
 TEST_F(EntryFormTest, AddingToAFullBookShowsTheClosingLinesOverTheEditMenu) {
     fillBook(100);
     keys("<Down><Enter>");
-    ASSERT_EQ(showEditMenu(state()), 8);
+    ASSERT_EQ(screen_kit::chooseFromMenu(console(), app::editMenu()), 1u);
     keys("k");
     EXPECT_EQ(addEntries(state()), Destination::EditMenu);
     EXPECT_EQ(terminal().keysLeft(), 0u);

@@ -15,14 +15,15 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
-#include "console/console.h"
-#include "console/scripted_terminal.h"
-#include "files/phone_book_file.h"
+#include "phonebook/phone_book_file.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
+#include "text/field_reader.h"
 
 namespace telidx::testing {
 namespace {
@@ -59,11 +60,9 @@ Version makeVersion(char tag, std::string passwordLine, int padding) {
     return version;
 }
 
-console::Console makeConsole(const fs::path& directory) {
-    console::ConsoleOptions options;
-    options.directory = directory;
-    return console::Console(std::make_unique<console::ScriptedTerminal>(),
-                            std::make_unique<console::VirtualClock>(), std::move(options));
+// The program's own writer: the file's text, replaced atomically.
+void save(const platform::Directory& directory, const Version& version) {
+    directory.replace(kTarget, phonebook::phoneBookFileText(version.passwordLine, version.book));
 }
 
 std::string readBytes(const fs::path& path) {
@@ -87,23 +86,22 @@ int removeLeftovers(const fs::path& directory) {
 enum class Outcome { BookA, BookB, Neither };
 
 // What the program's reader makes of the file, checked against both books.
-Outcome readBack(console::Console& console, const fs::path& directory, const Version& a,
-                 const Version& b) {
-    const std::string bytes = readBytes(directory / kTarget);
-    std::string passwordLine;
-    PhoneBook read;
-    files::EntriesRead result;
+Outcome readBack(const platform::Directory& directory, const Version& a, const Version& b) {
+    const std::string bytes = readBytes(directory.path() / kTarget);
+    std::string text;
     try {
-        console.openForInput(1, kTarget);
-        passwordLine = console.readLine(1);
-        result = files::readPhoneBookEntries(console, 1, read);
-        console.closeFile(1);
-    } catch (const console::DeviceError&) {
-        return Outcome::Neither;  // not even a password line
+        text = directory.read(kTarget);
+    } catch (const platform::Failure&) {
+        return Outcome::Neither;  // no file to read
     }
+    text::FieldReader file(text);
+    const std::optional<std::string> passwordLine = phonebook::readPasswordLine(file);
+    if (!passwordLine) return Outcome::Neither;
+    PhoneBook read;
+    const phonebook::EntriesRead result = phonebook::readPhoneBookEntries(file, read);
     for (const Version* version : {&a, &b}) {
-        if (bytes == version->bytes && passwordLine == version->passwordLine &&
-            result.complete && result.count == PhoneBook::kCapacity && read == version->book) {
+        if (bytes == version->bytes && passwordLine == version->passwordLine && result.complete &&
+            result.count == PhoneBook::kCapacity && read == version->book) {
             return version == &a ? Outcome::BookA : Outcome::BookB;
         }
     }
@@ -114,13 +112,13 @@ Outcome readBack(console::Console& console, const fs::path& directory, const Ver
 // the pipe when it is about to start.
 [[noreturn]] void saveForever(const fs::path& directory, const Version& a, const Version& b,
                               int readyFd) {
-    console::Console console = makeConsole(directory);
+    const platform::Directory target(directory);
     const char ready = 'r';
     if (::write(readyFd, &ready, 1) != 1) ::_exit(4);
     try {
         for (unsigned long round = 0;; ++round) {
             const Version& version = round % 2 == 0 ? b : a;
-            files::writePhoneBookFile(console, kTarget, version.passwordLine, version.book);
+            save(target, version);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "the save failed: %s\n", error.what());
@@ -134,17 +132,17 @@ TEST(KillDuringSave, TheFileIsAlwaysOneOfTheTwoBooksWhole) {
     const Version b = makeVersion('B', "plain-password-of-b", 11);
     ASSERT_NE(a.bytes.size(), b.bytes.size());
 
-    console::Console console = makeConsole(dir.path());
+    const platform::Directory directory(dir.path());
     // How long one save takes here, so that the kills spread over whole saves.
-    files::writePhoneBookFile(console, kTarget, a.passwordLine, a.book);
+    save(directory, a);
     const auto start = std::chrono::steady_clock::now();
     constexpr int kCalibrationSaves = 10;
     for (int i = 0; i < kCalibrationSaves; ++i) {
         const Version& version = i % 2 == 0 ? b : a;
-        files::writePhoneBookFile(console, kTarget, version.passwordLine, version.book);
+        save(directory, version);
     }
     const auto oneSave = (std::chrono::steady_clock::now() - start) / kCalibrationSaves;
-    ASSERT_EQ(readBack(console, dir.path(), a, b), Outcome::BookA);
+    ASSERT_EQ(readBack(directory, a, b), Outcome::BookA);
 
     std::mt19937 random(std::random_device{}());
     const auto longest =
@@ -178,17 +176,18 @@ TEST(KillDuringSave, TheFileIsAlwaysOneOfTheTwoBooksWhole) {
         // what shows that the kill fell inside a save.
         if (removeLeftovers(dir.path()) > 0) ++killedMidSave;
         ASSERT_TRUE(fs::exists(dir / kTarget)) << "the file is gone after kill " << kill;
-        const Outcome outcome = readBack(console, dir.path(), a, b);
+        const Outcome outcome = readBack(directory, a, b);
         ASSERT_NE(outcome, Outcome::Neither)
-            << "after kill " << kill << " the file is neither book (" << fs::file_size(dir / kTarget)
-            << " bytes)";
+            << "after kill " << kill << " the file is neither book ("
+            << fs::file_size(dir / kTarget) << " bytes)";
         (outcome == Outcome::BookA ? aSeen : bSeen)++;
     }
-    std::printf("kills: %d, inside a save: %d, book A whole: %d, book B whole: %d, "
-                "one save: %lld us\n",
-                kKills, killedMidSave, aSeen, bSeen,
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count()));
+    std::printf(
+        "kills: %d, inside a save: %d, book A whole: %d, book B whole: %d, "
+        "one save: %lld us\n",
+        kKills, killedMidSave, aSeen, bSeen,
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(oneSave).count()));
     // Without kills inside saves the test would show nothing.
     EXPECT_GE(killedMidSave, kKills / 20);
     EXPECT_GT(aSeen, 0);

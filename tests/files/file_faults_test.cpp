@@ -14,11 +14,17 @@
 #include "files/macro_files.h"
 #include "files/macro_screen.h"
 #include "files/save_phone_book.h"
-#include "files/text_file.h"
+#include "phonebook/password.h"
+#include "phonebook/text_lines.h"
 #include "support/scenario.h"
 
 namespace telidx::files {
 namespace {
+
+using phonebook::isDigestLine;
+using phonebook::isWrittenText;
+using phonebook::makePasswordLine;
+using phonebook::passwordMatches;
 
 class FileFaultsTest : public testing::ScenarioTest {
   protected:
@@ -79,13 +85,13 @@ TEST_F(FileFaultsTest, SaveThatCannotBeWrittenLeavesTheOldFileAndTheBook) {
 
 TEST_F(FileFaultsTest, MacroSaveThatCannotBeWrittenLeavesTheOldFile) {
     dir().write("KEYS.MAC", "old\r\n");
-    for (int k = 1; k <= 10; ++k) defineMacro(state(), k, "fifteen chars!!");
+    for (int k = 1; k <= 10; ++k) defineMacro(console(), k, "fifteen chars!!");
     keys("KEYS<Enter> ");
     EXPECT_TRUE(holdsUnderFileSizeLimit(64, [&] {
-        const bool back = saveMacros(state()) == shell::Destination::MacroScreen;
+        const bool back = saveMacros(state()) == screen_kit::Destination::MacroScreen;
         return back && rowIs(6, "FILE COULD NOT BE SAVED") && rowIs(7, "THE FILE IS TOO LARGE") &&
                rowIs(8, "PRESS ANY KEY TO RETURN TO MACRO MENU...") &&
-               state().macros[9] == "fifteen chars!!";
+               console().keyMacros()[9] == "fifteen chars!!";
     }));
     EXPECT_EQ(dir().read("KEYS.MAC"), "old\r\n");
 }
@@ -147,7 +153,7 @@ TEST_F(FileFaultsTest, FilesThatCannotBeReadLeaveTheBook) {
         SCOPED_TRACE(c.name);
         dir().write(std::string(c.name) + ".FON", c.bytes);
         keys(std::string(c.name) + "<Enter> ");
-        EXPECT_EQ(loadPhoneBook(state()), shell::Destination::MainMenu);
+        EXPECT_EQ(loadPhoneBook(state()), screen_kit::Destination::MainMenu);
         const int r = rowStarting("FILE COULD NOT BE LOADED");
         ASSERT_NE(r, 0);
         EXPECT_EQ(row(r + 1), c.reason);
@@ -158,14 +164,14 @@ TEST_F(FileFaultsTest, FilesThatCannotBeReadLeaveTheBook) {
 }
 
 TEST_F(FileFaultsTest, MacroFileOfForeignBytesChangesNoKey) {
-    defineMacro(state(), 1, "kept");
+    defineMacro(console(), 1, "kept");
     dir().write("BAD.MAC", std::string("new\r\nte\0xt\r\n", 12));
     keys("bad.mac<Enter> ");
     loadMacros(state());
     EXPECT_EQ(row(24), "FILE COULD NOT BE LOADED: THE FILE IS NOT A MACRO FILE");
     EXPECT_EQ(row(25), "PRESS ANY KEY TO RETURN TO MACRO MENU...");
-    EXPECT_EQ(state().macros[0], "kept");
-    EXPECT_EQ(state().macros[1], "");
+    EXPECT_EQ(console().keyMacros()[0], "kept");
+    EXPECT_EQ(console().keyMacros()[1], "");
 }
 
 }  // namespace

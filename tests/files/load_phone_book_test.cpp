@@ -6,14 +6,17 @@
 
 #include <string>
 
-#include "files/password.h"
+#include "phonebook/password.h"
 #include "support/scenario.h"
 
 namespace telidx::files {
 namespace {
 
+using phonebook::isDigestLine;
+using phonebook::makePasswordLine;
+using phonebook::passwordMatches;
 using phonebook::PhoneEntry;
-using shell::Destination;
+using screen_kit::Destination;
 
 std::string bookFile(std::string_view passwordLine,
                      std::initializer_list<std::string_view> companies) {
@@ -147,7 +150,7 @@ TEST_F(LoadPhoneBookTest, EmptyNameLeavesTheBook) {
 }
 
 TEST_F(LoadPhoneBookTest, DigestFileOpensWithItsPassword) {
-    const std::string line = makePasswordLine("Zebra-42");
+    const std::string line = makePasswordLine("Zebra-42").value();
     dir().write("SAFE.FON", bookFile(line, {"Secret Co"}));
     load("safe<Enter>Zebra-42<Enter> ");
     EXPECT_EQ(row(10), "THIS FILE IS PASSWORD PROTECTED...");
@@ -160,7 +163,7 @@ TEST_F(LoadPhoneBookTest, DigestFileOpensWithItsPassword) {
 }
 
 TEST_F(LoadPhoneBookTest, PasswordIsNeverInTheScreenModelWhileTyped) {
-    dir().write("SAFE.FON", bookFile(makePasswordLine("Zebra-42"), {"Secret Co"}));
+    dir().write("SAFE.FON", bookFile(makePasswordLine("Zebra-42").value(), {"Secret Co"}));
     keys("safe<Enter>Zebra-42");
     runUntilKeysRunOut([&] { loadPhoneBook(state()); });
     EXPECT_EQ(cell(12, 2).fg, 0);
@@ -172,7 +175,7 @@ TEST_F(LoadPhoneBookTest, PasswordIsNeverInTheScreenModelWhileTyped) {
 }
 
 TEST_F(LoadPhoneBookTest, WrongPasswordIsDenied) {
-    dir().write("SAFE.FON", bookFile(makePasswordLine("Zebra-42"), {"Secret Co"}));
+    dir().write("SAFE.FON", bookFile(makePasswordLine("Zebra-42").value(), {"Secret Co"}));
     for (const char* typed : {"zebra-42", "ZEBRA-42", "Zebra-4", ""}) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(load(std::string("safe<Enter>") + typed + "<Enter>x"), Destination::MainMenu);
@@ -186,7 +189,7 @@ TEST_F(LoadPhoneBookTest, WrongPasswordIsDenied) {
 }
 
 TEST_F(LoadPhoneBookTest, EmptyPasswordOpensWithEnterAlone) {
-    dir().write("SAFE.FON", bookFile(makePasswordLine(""), {"Open"}));
+    dir().write("SAFE.FON", bookFile(makePasswordLine("").value(), {"Open"}));
     load("safe<Enter><Enter> ");
     EXPECT_EQ(book().entry(1).company, "Open");
 }

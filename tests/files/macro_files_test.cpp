@@ -13,7 +13,7 @@ namespace telidx::files {
 namespace {
 
 using console::PromptForm;
-using shell::Destination;
+using screen_kit::Destination;
 
 std::string macroFile(std::initializer_list<std::string_view> lines) {
     std::string bytes;
@@ -38,13 +38,13 @@ class MacroFilesTest : public testing::ScenarioTest {
 
     void defineAll(std::string_view prefix) {
         for (int k = 1; k <= 10; ++k)
-            defineMacro(state(), k, std::string(prefix) + std::to_string(k));
+            defineMacro(console(), k, std::string(prefix) + std::to_string(k));
     }
 };
 
 TEST_F(MacroFilesTest, SaveWritesTenLinesUnderTheFirstEightCharacters) {
-    defineMacro(state(), 1, "ATDT 555");
-    defineMacro(state(), 3, "a, \"quoted\" b");
+    defineMacro(console(), 1, "ATDT 555");
+    defineMacro(console(), 3, "a, \"quoted\" b");
     EXPECT_EQ(save("abcdefghij<Enter> "), Destination::MacroScreen);
     EXPECT_EQ(row(3), "PRESS ENTER ALONE TO RETURN TO MACRO MENU");
     EXPECT_EQ(row(4), "ENTER FILE NAME TO SAVE UNDER WITHOUT EXTENSION: abcdefghij");
@@ -69,12 +69,12 @@ TEST_F(MacroFilesTest, UnwritableSaveSaysWhy) {
 
 TEST_F(MacroFilesTest, SavedTextsComeBackUnchanged) {
     defineAll("t");
-    defineMacro(state(), 2, "x, \"y\" z");
-    const MacroTable saved = state().macros;
+    defineMacro(console(), 2, "x, \"y\" z");
+    const console::Keyboard::MacroTexts saved = console().keyMacros();
     save("keys<Enter> ");
     defineAll("other");
     EXPECT_EQ(load("KEYS.MAC<Enter> "), Destination::MacroScreen);
-    EXPECT_EQ(state().macros, saved);
+    EXPECT_EQ(console().keyMacros(), saved);
     EXPECT_EQ(row(25), "FILE LOADED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
 }
 
@@ -84,20 +84,21 @@ TEST_F(MacroFilesTest, LoadNeedsTheExtensionAndIgnoresCase) {
         SCOPED_TRACE(name);
         load(std::string(name) + "<Enter> ");
         EXPECT_EQ(row(25), "FILE NOT FOUND...PRESS ANY KEY TO RETURN TO MACRO MENU...");
-        EXPECT_EQ(state().macros[0], "");
+        EXPECT_EQ(console().keyMacros()[0], "");
     }
     load("mykeys.mac<Enter> ");
-    EXPECT_EQ(state().macros[0], "one");
+    EXPECT_EQ(console().keyMacros()[0], "one");
 }
 
 TEST_F(MacroFilesTest, ShortFileChangesOnlyItsKeysAndTheyTypeAtOnce) {
     defineAll("old");
     dir().write("THREE.MAC", macroFile({"new1", "  new, 2  ", ""}));
     load("three.mac<Enter> ");
-    EXPECT_EQ(state().macros[0], "new1");
-    EXPECT_EQ(state().macros[1], "new, 2");
-    EXPECT_EQ(state().macros[2], "");
-    for (int k = 4; k <= 10; ++k) EXPECT_EQ(state().macros[k - 1], "old" + std::to_string(k));
+    EXPECT_EQ(console().keyMacros()[0], "new1");
+    EXPECT_EQ(console().keyMacros()[1], "new, 2");
+    EXPECT_EQ(console().keyMacros()[2], "");
+    for (int k = 4; k <= 10; ++k)
+        EXPECT_EQ(console().keyMacros()[k - 1], "old" + std::to_string(k));
     keys("<F1><F3><F4><Enter>");
     EXPECT_EQ(console().inputText("", PromptForm::Plain), "new1old4");
 }
@@ -106,8 +107,8 @@ TEST_F(MacroFilesTest, OnlyTenLinesAreReadAndLongLinesTypeFifteen) {
     dir().write("LONG.MAC", macroFile({"a234567890123456789", "2", "3", "4", "5", "6", "7", "8",
                                        "9", "10", "eleven"}));
     load("long.mac<Enter> ");
-    EXPECT_EQ(state().macros[0], "a234567890123456789");
-    EXPECT_EQ(state().macros[9], "10");
+    EXPECT_EQ(console().keyMacros()[0], "a234567890123456789");
+    EXPECT_EQ(console().keyMacros()[9], "10");
     keys("<F1><Enter>");
     EXPECT_EQ(console().inputText("", PromptForm::Plain), "a23456789012345");
 }
@@ -125,7 +126,7 @@ TEST_F(MacroFilesTest, ListingStandsFiveToARowAndIsSearchedWhole) {
     EXPECT_EQ(text(3, 1, 7), "K21.MAC");
     EXPECT_EQ(text(3, 15, 7), "K22.MAC");
     EXPECT_EQ(row(4), "");
-    EXPECT_EQ(state().macros[0], "k12");
+    EXPECT_EQ(console().keyMacros()[0], "k12");
 }
 
 TEST_F(MacroFilesTest, NameEndingOnAZoneStartMovesOnToTheNextZone) {

@@ -12,7 +12,7 @@ namespace telidx::files {
 namespace {
 
 using console::PromptForm;
-using shell::Destination;
+using screen_kit::Destination;
 
 class MacroScreenTest : public testing::ScenarioTest {
   protected:
@@ -25,8 +25,8 @@ class MacroScreenTest : public testing::ScenarioTest {
 };
 
 TEST_F(MacroScreenTest, ShowsTheTenTextsInTheFrame) {
-    defineMacro(state(), 1, "ATDT");
-    defineMacro(state(), 10, "last");
+    defineMacro(console(), 1, "ATDT");
+    defineMacro(console(), 10, "last");
     EXPECT_EQ(command("<Enter>"), Destination::EditMenu);
     EXPECT_EQ(cell(1, 1).glyph, 218);
     EXPECT_EQ(cell(1, 1).fg, 2);
@@ -45,7 +45,7 @@ TEST_F(MacroScreenTest, ShowsTheTenTextsInTheFrame) {
 TEST_F(MacroScreenTest, DefinitionKeepsFifteenCharactersAndTheKeyTypesThem) {
     EXPECT_EQ(command("3<Enter>ABCDEFGHIJKLMNOPQRST<Enter>"), Destination::MacroScreen);
     EXPECT_EQ(text(17, 3, 62), "ENTER NEW DEFINITION FOR THIS KEY, MAXIMUM OF 15 CHARACTERS...");
-    EXPECT_EQ(state().macros[2], "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(console().keyMacros()[2], "ABCDEFGHIJKLMNO");
 
     command("<Enter>");
     EXPECT_EQ(row(5), std::string(1, static_cast<char>(179)) + "   3) F3 = ABCDEFGHIJKLMNO" +
@@ -56,9 +56,9 @@ TEST_F(MacroScreenTest, DefinitionKeepsFifteenCharactersAndTheKeyTypesThem) {
 }
 
 TEST_F(MacroScreenTest, EnterAloneAtTheDefinitionEmptiesTheKey) {
-    defineMacro(state(), 4, "old");
+    defineMacro(console(), 4, "old");
     command("4<Enter><Enter>");
-    EXPECT_EQ(state().macros[3], "");
+    EXPECT_EQ(console().keyMacros()[3], "");
     keys("<F4><Enter>");
     EXPECT_EQ(console().inputText("", PromptForm::Plain), "");
 }
@@ -72,10 +72,10 @@ TEST_F(MacroScreenTest, KeyNumberIsTheLeadingNumberRounded) {
                           {"2.5", 2}, {"3.5", 4}, {"9.6", 10}, {"10.5", 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        state().macros = {};
+        for (int k = 1; k <= 10; ++k) console().setKeyMacro(k, "");
         EXPECT_EQ(command(std::string(c.answer) + "<Enter>text<Enter>"), Destination::MacroScreen);
         for (int k = 1; k <= 10; ++k) {
-            EXPECT_EQ(state().macros[k - 1], k == c.key ? "text" : "") << k;
+            EXPECT_EQ(console().keyMacros()[k - 1], k == c.key ? "text" : "") << k;
         }
     }
 }
@@ -83,11 +83,11 @@ TEST_F(MacroScreenTest, KeyNumberIsTheLeadingNumberRounded) {
 TEST_F(MacroScreenTest, AnswersThatNameNoKeyChangeNothing) {
     for (const char* answer : {"0", "11", "-1", "+3", "0.4", "11.5", "SAVE", "load", "abc", "ss"}) {
         SCOPED_TRACE(answer);
-        defineMacro(state(), 1, "kept");
+        defineMacro(console(), 1, "kept");
         EXPECT_EQ(command(std::string(answer) + "<Enter>"), Destination::MacroScreen);
         EXPECT_EQ(row(17), std::string(1, static_cast<char>(179)) + std::string(78, ' ') +
                                std::string(1, static_cast<char>(179)));
-        EXPECT_EQ(state().macros[0], "kept");
+        EXPECT_EQ(console().keyMacros()[0], "kept");
     }
 }
 

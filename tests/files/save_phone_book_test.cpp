@@ -6,13 +6,19 @@
 
 #include <string>
 
-#include "files/password.h"
+#include "phonebook/password.h"
+#include "phonebook/text_lines.h"
 #include "support/scenario.h"
 
 namespace telidx::files {
 namespace {
 
-using shell::Destination;
+using phonebook::isDigestLine;
+using phonebook::isWrittenText;
+using phonebook::makePasswordLine;
+using phonebook::passwordMatches;
+
+using screen_kit::Destination;
 
 constexpr std::string_view kPassword = "Zebra-Crossing-42";
 

@@ -16,7 +16,7 @@
 namespace telidx::output {
 namespace {
 
-using shell::Destination;
+using screen_kit::Destination;
 
 phonebook::PhoneEntry fullEntry() {
     return {"ACME",        "JOHN", "SMITH", "BOSS",     "1 MAIN ST",
@@ -276,7 +276,7 @@ TEST_F(PrintPhoneBookTest, PortTwoPrintsOnTheSecondDeviceEveryOtherNumberOnTheFi
         {"1", "lp0"}, {"2", "lp1"}, {"3", "lp0"}, {"0", "lp0"}, {"-2", "lp0"}, {"2.5", "lp0"}};
     addThreeEntries();
     const std::array<const char*, 7> companyOnly = {"y", "", "", "", "", "", ""};
-    console::PrinterOptions printer = stubPrinter();
+    platform::PrinterOptions printer = stubPrinter();
     printer.deviceDirectory = dir() / "devices";
     std::filesystem::create_directory(printer.deviceDirectory);
     usePrinter(printer);
@@ -305,7 +305,7 @@ TEST_F(PrintPhoneBookTest, UnreachablePrinterGetsAMessageAndTheProgramGoesOn) {
 
     struct Case {
         std::string name;
-        console::PrinterOptions printer;
+        platform::PrinterOptions printer;
     };
     std::vector<Case> cases = {{"no spooler", stubPrinter()},
                                {"failing spooler", stubPrinter()},

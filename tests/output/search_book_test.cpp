@@ -11,7 +11,7 @@
 namespace telidx::output {
 namespace {
 
-using shell::Destination;
+using screen_kit::Destination;
 
 struct MatchCase {
     std::string value;

@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "console/scripted_terminal.h"
-#include "setup/setup_session.h"
-#include "support/temp_dir.h"
+#include "support/scenario.h"
+#include "terminal/scripted_terminal.h"
 
 namespace telidx::setup {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::SetupSession;
 
 constexpr std::string_view kOldConfig = "COM1:2400\r\nATDP\r\nATZ\r\n";
 constexpr std::string_view kNoModemConfig = "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n";
@@ -40,71 +38,82 @@ std::string frameInside(std::string_view text) {
     return inside;
 }
 
-class SetupTest : public ::testing::Test {
+class SetupTest : public telidx::testing::ScenarioTest {
   protected:
     // Runs the questionnaire until the typed keys are used up; the screen
     // then shows what it drew while waiting for the next key.
     void runUntilKeysRunOut() {
-        EXPECT_THROW(runSetup(session.console()), console::ScriptExhausted);
+        EXPECT_THROW(runSetup(console(), state().directory), terminal::ScriptExhausted);
     }
-    int run() { return runSetup(session.console()); }
+    // Runs it on PHONE.CFG in the test's directory, or in another one.
+    int run() { return runSetup(console(), state().directory); }
+    int runIn(const fs::path& directory) {
+        return runSetup(console(), platform::Directory(directory));
+    }
+
+    void expectNotSavedScreen() const {
+        const std::string prefix = "CONFIG INFO COULD NOT BE SAVED: ";
+        const std::string first = row(1);
+        EXPECT_EQ(first.substr(0, prefix.size()), prefix);
+        EXPECT_GT(first.size(), prefix.size()) << "the reason is missing";
+        EXPECT_EQ(row(2), "PHONE.CFG WAS NOT CHANGED.");
+        EXPECT_EQ(row(3), "");
+        EXPECT_EQ(cell(1, 1).fg, 7);
+        EXPECT_EQ(cell(1, 1).bg, 0);
+    }
 
     void expectAbortScreen() const {
-        EXPECT_EQ(session.row(1), "YOU MUST ANSWER ALL QUESTIONS....");
-        EXPECT_EQ(session.row(2),
-                  "CONFIG INFO NOT SAVED....YOU MUST RUN THE CONFIGURATION AGAIN!!");
-        EXPECT_EQ(session.row(3), "PROGRAM ABORTING...");
-        for (int r = 4; r <= 25; ++r) EXPECT_EQ(session.row(r), "") << "row " << r;
+        EXPECT_EQ(row(1), "YOU MUST ANSWER ALL QUESTIONS....");
+        EXPECT_EQ(row(2), "CONFIG INFO NOT SAVED....YOU MUST RUN THE CONFIGURATION AGAIN!!");
+        EXPECT_EQ(row(3), "PROGRAM ABORTING...");
+        for (int r = 4; r <= 25; ++r) EXPECT_EQ(row(r), "") << "row " << r;
     }
 
     void expectClosingScreen() const {
-        EXPECT_EQ(session.row(1), "YOUR CONFIGURATION INFO HAS BEEN SAVED....");
-        EXPECT_EQ(session.row(2), "THE PHONE BOOK PROGRAM WILL NOW RUN PROPERLY");
-        EXPECT_EQ(session.row(3), "TO START TELIDX TYPE 'TELIDX' AT THE DOS PROMPT");
-        for (int r = 4; r <= 25; ++r) EXPECT_EQ(session.row(r), "") << "row " << r;
+        EXPECT_EQ(row(1), "YOUR CONFIGURATION INFO HAS BEEN SAVED....");
+        EXPECT_EQ(row(2), "THE PHONE BOOK PROGRAM WILL NOW RUN PROPERLY");
+        EXPECT_EQ(row(3), "TO START TELIDX TYPE 'TELIDX' AT THE DOS PROMPT");
+        for (int r = 4; r <= 25; ++r) EXPECT_EQ(row(r), "") << "row " << r;
     }
-
-    telidx::testing::TempDir dir;
-    SetupSession session{dir.path()};
 };
 
 TEST_F(SetupTest, OpeningScreenShowsFramesTextsAndColours) {
     runUntilKeysRunOut();
 
     for (int r = 1; r <= 25; ++r) {
-        for (int c = 1; c <= 80; ++c) ASSERT_EQ(session.cell(r, c).bg, 4) << r << "," << c;
+        for (int c = 1; c <= 80; ++c) ASSERT_EQ(cell(r, c).bg, 4) << r << "," << c;
     }
-    EXPECT_EQ(session.cell(25, 1).fg, 0);
+    EXPECT_EQ(cell(25, 1).fg, 0);
 
-    // FRAME1 (1, 3, 25, 55) in green.
-    EXPECT_EQ(session.text(1, 25, 31), "\xDA" + std::string(29, '\xC4') + "\xBF");
-    EXPECT_EQ(session.text(2, 25, 1), "\xB3");
-    EXPECT_EQ(session.text(2, 55, 1), "\xB3");
-    EXPECT_EQ(session.text(3, 25, 31), "\xC0" + std::string(29, '\xC4') + "\xD9");
-    EXPECT_EQ(session.cell(1, 25).fg, 2);
-    EXPECT_EQ(session.cell(3, 55).fg, 2);
+    // A single-line frame (1, 3, 25, 55) in green.
+    EXPECT_EQ(text(1, 25, 31), "\xDA" + std::string(29, '\xC4') + "\xBF");
+    EXPECT_EQ(text(2, 25, 1), "\xB3");
+    EXPECT_EQ(text(2, 55, 1), "\xB3");
+    EXPECT_EQ(text(3, 25, 31), "\xC0" + std::string(29, '\xC4') + "\xD9");
+    EXPECT_EQ(cell(1, 25).fg, 2);
+    EXPECT_EQ(cell(3, 55).fg, 2);
 
-    EXPECT_EQ(session.text(2, 26, 29), " WELCOME TO PHONE BOOK SETUP ");
-    EXPECT_EQ(session.cell(2, 27).fg, 14);
-    EXPECT_EQ(session.cell(2, 53).fg, 14);
+    EXPECT_EQ(text(2, 26, 29), " WELCOME TO PHONE BOOK SETUP ");
+    EXPECT_EQ(cell(2, 27).fg, 14);
+    EXPECT_EQ(cell(2, 53).fg, 14);
 
-    // FRAME2 (5, 18, 15, 65) in light cyan.
-    EXPECT_EQ(session.text(5, 15, 51), "\xC9" + std::string(49, '\xCD') + "\xBB");
-    EXPECT_EQ(session.text(18, 15, 51), "\xC8" + std::string(49, '\xCD') + "\xBC");
+    // A double-line frame (5, 18, 15, 65) in light cyan.
+    EXPECT_EQ(text(5, 15, 51), "\xC9" + std::string(49, '\xCD') + "\xBB");
+    EXPECT_EQ(text(18, 15, 51), "\xC8" + std::string(49, '\xCD') + "\xBC");
     for (int r = 6; r <= 17; ++r) {
-        EXPECT_EQ(session.text(r, 15, 1), "\xBA") << "row " << r;
-        EXPECT_EQ(session.text(r, 65, 1), "\xBA") << "row " << r;
+        EXPECT_EQ(text(r, 15, 1), "\xBA") << "row " << r;
+        EXPECT_EQ(text(r, 65, 1), "\xBA") << "row " << r;
     }
-    EXPECT_EQ(session.cell(5, 15).fg, 11);
-    EXPECT_EQ(session.cell(12, 65).fg, 11);
+    EXPECT_EQ(cell(5, 15).fg, 11);
+    EXPECT_EQ(cell(12, 65).fg, 11);
 
-    EXPECT_EQ(session.text(6, 16, 49), frameInside("PLEASE ANSWER THE FOLLOWING QUESTIONS..."));
-    EXPECT_EQ(session.cell(6, 17).fg, 3);
-    EXPECT_EQ(session.text(9, 16, 49), frameInside("DO YOU HAVE A MODEM? "));
-    EXPECT_EQ(session.cell(9, 17).fg, 3);
-    EXPECT_EQ(session.cell(9, 37).fg, 3);  // the blank of "? "
-    EXPECT_EQ(session.screen().cursorRow(), 9);
-    EXPECT_EQ(session.screen().cursorColumn(), 38);
+    EXPECT_EQ(text(6, 16, 49), frameInside("PLEASE ANSWER THE FOLLOWING QUESTIONS..."));
+    EXPECT_EQ(cell(6, 17).fg, 3);
+    EXPECT_EQ(text(9, 16, 49), frameInside("DO YOU HAVE A MODEM? "));
+    EXPECT_EQ(cell(9, 17).fg, 3);
+    EXPECT_EQ(cell(9, 37).fg, 3);  // the blank of "? "
+    EXPECT_EQ(screen().cursorRow(), 9);
+    EXPECT_EQ(screen().cursorColumn(), 38);
 }
 
 // --- Questions' screens --------------------------------------------------
@@ -127,20 +136,20 @@ class QuestionScreenTest : public SetupTest,
 
 TEST_P(QuestionScreenTest, OverwritesTheQuestionBeforeWithItsTextAndBlanks) {
     const QuestionScreenCase& c = GetParam();
-    session.keys(c.keys);
+    keys(c.keys);
     runUntilKeysRunOut();
 
     for (int r = 9; r <= 14; ++r) {
-        EXPECT_EQ(session.text(r, 16, 49), frameInside(c.rows9To14[r - 9])) << "row " << r;
-        EXPECT_EQ(session.text(r, 15, 1), "\xBA");
-        EXPECT_EQ(session.text(r, 65, 1), "\xBA");
+        EXPECT_EQ(text(r, 16, 49), frameInside(c.rows9To14[r - 9])) << "row " << r;
+        EXPECT_EQ(text(r, 15, 1), "\xBA");
+        EXPECT_EQ(text(r, 65, 1), "\xBA");
     }
     // Cells written in colour 3; the cell after a padding was never written
     // and keeps the cleared screen's colour 0.
     for (const PaddingEnd& padding : c.paddings) {
-        EXPECT_EQ(session.cell(padding.row, padding.lastColumn).fg, 3) << "row " << padding.row;
-        EXPECT_EQ(session.cell(padding.row, padding.lastColumn + 1).fg, 0) << "row " << padding.row;
-        EXPECT_EQ(session.cell(padding.row, padding.lastColumn).bg, 4);
+        EXPECT_EQ(cell(padding.row, padding.lastColumn).fg, 3) << "row " << padding.row;
+        EXPECT_EQ(cell(padding.row, padding.lastColumn + 1).fg, 0) << "row " << padding.row;
+        EXPECT_EQ(cell(padding.row, padding.lastColumn).bg, 4);
     }
 }
 
@@ -170,15 +179,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, InitStringWithACommaOutsideQuotesIsAskedAgainBelow) {
-    session.keys("y<Enter>1<Enter>1<Enter>1<Enter>AT,Z<Enter>");
+    keys("y<Enter>1<Enter>1<Enter>1<Enter>AT,Z<Enter>");
     runUntilKeysRunOut();
 
-    EXPECT_EQ(session.text(11, 17, 33), "ENTER INITIALIZATION STRING: AT,Z");
+    EXPECT_EQ(text(11, 17, 33), "ENTER INITIALIZATION STRING: AT,Z");
     // Line input answers at column 1, over the frame's left side.
-    EXPECT_EQ(session.text(12, 1, 16), "Redo from start ");
-    EXPECT_EQ(session.text(13, 1, 30), "ENTER INITIALIZATION STRING:  ");
-    EXPECT_EQ(session.screen().cursorRow(), 13);
-    EXPECT_EQ(session.screen().cursorColumn(), 30);
+    EXPECT_EQ(text(12, 1, 16), "Redo from start ");
+    EXPECT_EQ(text(13, 1, 30), "ENTER INITIALIZATION STRING:  ");
+    EXPECT_EQ(screen().cursorRow(), 13);
+    EXPECT_EQ(screen().cursorColumn(), 30);
 }
 
 // --- Ways that write PHONE.CFG ------------------------------------------------
@@ -194,13 +203,13 @@ class WriteTest : public SetupTest, public ::testing::WithParamInterface<WriteCa
 
 TEST_P(WriteTest, WritesThreeLinesAndShowsTheClosingScreen) {
     const WriteCase& c = GetParam();
-    session.keys(c.keys);
+    keys(c.keys);
 
     EXPECT_EQ(run(), kExitDone);
 
-    EXPECT_EQ(dir.read("PHONE.CFG"), c.expectedFile);
-    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"PHONE.CFG"});
-    EXPECT_EQ(session.terminal().keysLeft(), 0u);
+    EXPECT_EQ(dir().read("PHONE.CFG"), c.expectedFile);
+    EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
+    EXPECT_EQ(terminal().keysLeft(), 0u);
     expectClosingScreen();
 }
 
@@ -231,23 +240,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, ReplacesAnExistingConfigFile) {
-    dir.write("PHONE.CFG", kOldConfig);
-    session.keys("n<Enter>");
+    dir().write("PHONE.CFG", kOldConfig);
+    keys("n<Enter>");
 
     EXPECT_EQ(run(), kExitDone);
 
-    EXPECT_EQ(dir.read("PHONE.CFG"), kNoModemConfig);
-    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"PHONE.CFG"});
+    EXPECT_EQ(dir().read("PHONE.CFG"), kNoModemConfig);
+    EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
 }
 
 TEST_F(SetupTest, ClosingScreenIsGreyOnBlack) {
-    session.keys("N<Enter>");
+    keys("N<Enter>");
     ASSERT_EQ(run(), kExitDone);
 
     for (const auto& [r, c] : {std::pair{1, 1}, {3, 47}, {25, 80}}) {
-        EXPECT_EQ(session.cell(r, c).fg, 7);
-        EXPECT_EQ(session.cell(r, c).bg, 0);
-        EXPECT_FALSE(session.cell(r, c).blink);
+        EXPECT_EQ(cell(r, c).fg, 7);
+        EXPECT_EQ(cell(r, c).bg, 0);
+        EXPECT_FALSE(cell(r, c).blink);
     }
 }
 
@@ -262,14 +271,14 @@ struct AbortCase {
 class AbortTest : public SetupTest, public ::testing::WithParamInterface<AbortCase> {};
 
 TEST_P(AbortTest, ShowsTheAbortScreenAndLeavesTheOldFile) {
-    dir.write("PHONE.CFG", kOldConfig);
-    session.keys(GetParam().keys);
+    dir().write("PHONE.CFG", kOldConfig);
+    keys(GetParam().keys);
 
     EXPECT_EQ(run(), kExitDone);
 
-    EXPECT_EQ(dir.read("PHONE.CFG"), kOldConfig);
-    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"PHONE.CFG"});
-    EXPECT_EQ(session.terminal().keysLeft(), 0u);
+    EXPECT_EQ(dir().read("PHONE.CFG"), kOldConfig);
+    EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
+    EXPECT_EQ(terminal().keysLeft(), 0u);
     expectAbortScreen();
 }
 
@@ -287,81 +296,64 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SetupTest, AbortCreatesNoFile) {
-    session.keys("y<Enter>1<Enter>5<Enter>");
+    keys("y<Enter>1<Enter>5<Enter>");
 
     EXPECT_EQ(run(), kExitDone);
 
-    EXPECT_TRUE(entriesOf(dir.path()).empty());
+    EXPECT_TRUE(entriesOf(dir().path()).empty());
 }
 
 TEST_F(SetupTest, AbortScreenBlinksItsLastLineAndLeavesColour23) {
-    session.keys("y<Enter>3<Enter>");
+    keys("y<Enter>3<Enter>");
     ASSERT_EQ(run(), kExitDone);
 
     for (int c = 1; c <= 33; ++c) {
-        EXPECT_EQ(session.cell(1, c).fg, 7);
-        EXPECT_FALSE(session.cell(1, c).blink);
+        EXPECT_EQ(cell(1, c).fg, 7);
+        EXPECT_FALSE(cell(1, c).blink);
     }
     for (int c = 1; c <= 19; ++c) {
-        EXPECT_EQ(session.cell(3, c).fg, 7) << c;
-        EXPECT_EQ(session.cell(3, c).bg, 0) << c;
-        EXPECT_TRUE(session.cell(3, c).blink) << c;
+        EXPECT_EQ(cell(3, c).fg, 7) << c;
+        EXPECT_EQ(cell(3, c).bg, 0) << c;
+        EXPECT_TRUE(cell(3, c).blink) << c;
     }
-    EXPECT_FALSE(session.cell(3, 20).blink);
-    EXPECT_FALSE(session.cell(4, 1).blink);
-    EXPECT_EQ(session.screen().foreground(), 23);
-    EXPECT_EQ(session.screen().background(), 0);
+    EXPECT_FALSE(cell(3, 20).blink);
+    EXPECT_FALSE(cell(4, 1).blink);
+    EXPECT_EQ(screen().foreground(), 23);
+    EXPECT_EQ(screen().background(), 0);
 }
 
 // --- PHONE.CFG that cannot be written ---------------------------------------
 
-void expectNotSavedScreen(const SetupSession& session) {
-    const std::string prefix = "CONFIG INFO COULD NOT BE SAVED: ";
-    const std::string first = session.row(1);
-    EXPECT_EQ(first.substr(0, prefix.size()), prefix);
-    EXPECT_GT(first.size(), prefix.size()) << "the reason is missing";
-    EXPECT_EQ(session.row(2), "PHONE.CFG WAS NOT CHANGED.");
-    EXPECT_EQ(session.row(3), "");
-    EXPECT_EQ(session.cell(1, 1).fg, 7);
-    EXPECT_EQ(session.cell(1, 1).bg, 0);
+TEST_F(SetupTest, WriteFailureDirectoryThatIsGone) {
+    keys("N<Enter>");
+
+    EXPECT_EQ(runIn(dir() / "gone"), kExitNotSaved);
+
+    expectNotSavedScreen();
+    EXPECT_TRUE(entriesOf(dir().path()).empty());
 }
 
-TEST(SetupWriteFailure, DirectoryThatIsGone) {
-    const telidx::testing::TempDir dir;
-    SetupSession session(dir / "gone");
-    session.keys("N<Enter>");
+TEST_F(SetupTest, WriteFailureDirectoryPathUnderARegularFile) {
+    dir().write("plain", "x");
+    keys("y<Enter>2<Enter>3<Enter>1<Enter>ATZ<Enter>");
 
-    EXPECT_EQ(runSetup(session.console()), kExitNotSaved);
+    EXPECT_EQ(runIn(dir() / "plain"), kExitNotSaved);
 
-    expectNotSavedScreen(session);
-    EXPECT_TRUE(entriesOf(dir.path()).empty());
+    expectNotSavedScreen();
+    EXPECT_EQ(dir().read("plain"), "x");
+    EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"plain"});
 }
 
-TEST(SetupWriteFailure, DirectoryPathUnderARegularFile) {
-    const telidx::testing::TempDir dir;
-    dir.write("plain", "x");
-    SetupSession session(dir / "plain");
-    session.keys("y<Enter>2<Enter>3<Enter>1<Enter>ATZ<Enter>");
+TEST_F(SetupTest, WriteFailureConfigNameTakenByADirectory) {
+    fs::create_directory(dir() / "PHONE.CFG");
+    dir().write("PHONE.CFG/inside", "kept");
+    keys("N<Enter>");
 
-    EXPECT_EQ(runSetup(session.console()), kExitNotSaved);
+    EXPECT_EQ(run(), kExitNotSaved);
 
-    expectNotSavedScreen(session);
-    EXPECT_EQ(dir.read("plain"), "x");
-    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"plain"});
-}
-
-TEST(SetupWriteFailure, ConfigNameTakenByADirectory) {
-    const telidx::testing::TempDir dir;
-    fs::create_directory(dir / "PHONE.CFG");
-    dir.write("PHONE.CFG/inside", "kept");
-    SetupSession session(dir.path());
-    session.keys("N<Enter>");
-
-    EXPECT_EQ(runSetup(session.console()), kExitNotSaved);
-
-    expectNotSavedScreen(session);
-    EXPECT_EQ(dir.read("PHONE.CFG/inside"), "kept");
-    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"PHONE.CFG"});
+    expectNotSavedScreen();
+    EXPECT_EQ(dir().read("PHONE.CFG/inside"), "kept");
+    EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
 }
 
 // Lowers the largest file this process may write, as a full disk would stop
@@ -384,11 +376,9 @@ class FileSizeLimit {
     bool applied_ = false;
 };
 
-TEST(SetupWriteFailure, WriteStoppedPartWayKeepsTheOldFile) {
-    const telidx::testing::TempDir dir;
-    dir.write("PHONE.CFG", kOldConfig);
-    SetupSession session(dir.path());
-    session.keys("y<Enter>2<Enter>3<Enter>1<Enter>AT S7=45 S0=0 V1 X1<Enter>");
+TEST_F(SetupTest, WriteStoppedPartWayKeepsTheOldFile) {
+    dir().write("PHONE.CFG", kOldConfig);
+    keys("y<Enter>2<Enter>3<Enter>1<Enter>AT S7=45 S0=0 V1 X1<Enter>");
 
     int status = -1;
     bool limited = false;
@@ -396,14 +386,14 @@ TEST(SetupWriteFailure, WriteStoppedPartWayKeepsTheOldFile) {
         // No test output while the limit holds: it applies to every file.
         const FileSizeLimit limit(12);
         limited = limit.applied();
-        if (limited) status = runSetup(session.console());
+        if (limited) status = run();
     }
     ASSERT_TRUE(limited) << "the file size limit could not be lowered";
 
     EXPECT_EQ(status, kExitNotSaved);
-    expectNotSavedScreen(session);
-    EXPECT_EQ(dir.read("PHONE.CFG"), kOldConfig);
-    EXPECT_EQ(entriesOf(dir.path()), std::set<std::string>{"PHONE.CFG"});
+    expectNotSavedScreen();
+    EXPECT_EQ(dir().read("PHONE.CFG"), kOldConfig);
+    EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
 }
 
 }  // namespace

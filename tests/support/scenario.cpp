@@ -1,37 +1,29 @@
-// The scenario fixture: the program state on a scripted terminal and a
-// virtual clock, in a temporary directory.
+// The scenario fixture: the program state on the test's terminal and clock,
+// in a temporary directory.
 #include "support/scenario.h"
 
 namespace telidx::testing {
 
-ScenarioTest::ScenarioTest() {
-    build(defaultOptions());
+ScenarioTest::ScenarioTest()
+    : ScenarioTest([] {
+          return Seams{std::make_unique<terminal::ScriptedTerminal>(),
+                       std::make_unique<console::VirtualClock>()};
+      }) {}
+
+ScenarioTest::ScenarioTest(const std::function<Seams()>& makeSeams) {
+    build(makeSeams());
 }
 
-console::ConsoleOptions ScenarioTest::defaultOptions() const {
-    console::ConsoleOptions options;
-    options.directory = dir_.path();
+void ScenarioTest::build(Seams seams) {
+    terminal_ = seams.terminal.get();
+    clock_ = seams.clock.get();
+    state_ = std::make_unique<screen_kit::ProgramState>(
+        console::Console(std::move(seams.terminal), std::move(seams.clock)),
+        platform::Directory(dir_.path()));
     // No test reaches a real printer or lock directory unless it asks to.
-    options.printer.deviceDirectory = dir_.path() / "no-devices";
-    options.printer.spooler = (dir_.path() / "no-spooler").string();
-    options.lockDirectory = dir_.path() / "locks";
-    return options;
-}
-
-void ScenarioTest::build(console::ConsoleOptions options) {
-    auto terminal = std::make_unique<console::ScriptedTerminal>();
-    auto clock = std::make_unique<console::VirtualClock>();
-    terminal_ = terminal.get();
-    clock_ = clock.get();
-    state_ = std::make_unique<shell::ProgramState>(
-        console::Console(std::move(terminal), std::move(clock), std::move(options)));
-}
-
-void ScenarioTest::useConsoleOptions(const std::function<void(console::ConsoleOptions&)>& change) {
-    console::ConsoleOptions options = defaultOptions();
-    change(options);
-    options.directory = dir_.path();
-    build(std::move(options));
+    state_->printer.deviceDirectory = dir_.path() / "no-devices";
+    state_->printer.spooler = (dir_.path() / "no-spooler").string();
+    state_->serialLockDirectory = dir_.path() / "locks";
 }
 
 std::string ScenarioTest::row(int r) const {
@@ -40,10 +32,16 @@ std::string ScenarioTest::row(int r) const {
     return text;
 }
 
+std::vector<std::string> ScenarioTest::rows(int first, int last) const {
+    std::vector<std::string> result;
+    for (int r = first; r <= last; ++r) result.push_back(row(r));
+    return result;
+}
+
 void ScenarioTest::runUntilKeysRunOut(const std::function<void()>& fn) {
     try {
         fn();
-    } catch (const console::ScriptExhausted&) {
+    } catch (const terminal::ScriptExhausted&) {
         return;
     }
     ADD_FAILURE() << "the screen ended before the key script ran out";

@@ -1,0 +1,78 @@
+// Writing and reading phone book files.
+#include "phonebook/phone_book_file.h"
+
+#include <vector>
+
+#include "phonebook/text_lines.h"
+#include "text/ascii.h"
+
+namespace telidx::phonebook {
+namespace {
+
+void clearFieldsFrom(PhoneEntry& entry, int firstField) {
+    for (int f = firstField; f <= PhoneEntry::kFieldCount; ++f) {
+        entry.field(f).clear();
+    }
+}
+
+// Reads the ten lines of one entry and gives how many fields it read: fewer
+// than ten when the file ended or a foreign line came first, the fields from
+// there on left empty.
+int readEntry(text::FieldReader& file, PhoneEntry& entry) {
+    for (int f = 1; f <= PhoneEntry::kFieldCount; ++f) {
+        std::optional<std::string> line = file.readLine();
+        if (!line || !isWrittenText(*line)) {
+            clearFieldsFrom(entry, f);
+            return f - 1;
+        }
+        entry.field(f) = std::move(*line);
+    }
+    return PhoneEntry::kFieldCount;
+}
+
+}  // namespace
+
+std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& book) {
+    std::vector<std::string_view> lines;
+    lines.reserve(1 + static_cast<std::size_t>(book.entryCount()) * PhoneEntry::kFieldCount);
+    lines.push_back(passwordLine);
+    for (int p = 1; p <= book.entryCount(); ++p) {
+        for (int f = 1; f <= PhoneEntry::kFieldCount; ++f) {
+            lines.push_back(book.entry(p).field(f));
+        }
+    }
+    return joinLines(lines);
+}
+
+std::optional<std::string> readPasswordLine(text::FieldReader& file) {
+    std::optional<std::string> line = file.readLine();
+    if (!line || !isWrittenText(*line)) return std::nullopt;
+    return line;
+}
+
+EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book) {
+    EntriesRead result;
+    while (result.count < PhoneBook::kCapacity && !file.atEnd()) {
+        const int fieldsRead = readEntry(file, book.entry(result.count + 1));
+        if (fieldsRead > 0) {
+            ++result.count;
+        }
+        if (fieldsRead < PhoneEntry::kFieldCount) {
+            result.complete = false;
+            break;
+        }
+    }
+    book.setEntryCount(result.count);
+    return result;
+}
+
+std::string listingKey(std::string_view typedName) {
+    std::string key(typedName);
+    if (key.size() < 9) {
+        key.resize(9, ' ');
+    }
+    key += "FON";
+    return text::upperAscii(key);
+}
+
+}  // namespace telidx::phonebook

@@ -1,0 +1,175 @@
+// The printer port: the parallel port device where it exists, else one job
+// for the system spooler per printout. Every wait is bounded by the
+// options' timeout, and every failure names the port.
+//
+// A printer dropped without close() is not printed: its device is closed
+// and any collected text is discarded, so a printout cut short by an error
+// never becomes a job.
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <utility>
+
+#include "platform/child_process.h"
+#include "platform/posix.h"
+#include "text/ascii.h"
+#include "text/cp437.h"
+
+namespace telidx::platform {
+
+namespace {
+
+struct PortName {
+    std::string name;    // "LPT1:"
+    std::string device;  // "lp0"
+};
+
+std::optional<PortName> portNameOf(std::string_view port) {
+    if (port.ends_with(':')) port.remove_suffix(1);
+    if (port.size() != 4) return std::nullopt;
+    const std::string upper = text::upperAscii(port);
+    if (upper == "LPT1") return PortName{"LPT1:", "lp0"};
+    if (upper == "LPT2") return PortName{"LPT2:", "lp1"};
+    return std::nullopt;
+}
+
+bool deviceExists(const std::filesystem::path& device) {
+    struct stat status {};
+    return ::stat(device.c_str(), &status) == 0;
+}
+
+std::string noSpoolerReason(const std::string& spooler) {
+    return "NO PRINTER DEVICE AND NO PRINT SPOOLER (" + spooler + ") FOUND";
+}
+
+// The first line the spooler wrote on its standard error ("lp: Error - no
+// default destination available."), as a tail for the message; control
+// bytes become blanks.
+std::string spoolerSays(const std::string& errorText) {
+    std::string line = errorText.substr(0, errorText.find_first_of("\r\n"));
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 32) c = ' ';
+    }
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    const auto last = line.find_last_not_of(' ');
+    return ": " + line.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+Printer::Printer(std::string port, int fd, PrinterOptions options)
+    : port_(std::move(port)), fd_(fd), options_(std::move(options)) {}
+
+Printer Printer::open(std::string_view port, const PrinterOptions& options) {
+    const auto name = portNameOf(port);
+    if (!name) throw Failure(std::string(port) + " IS NOT A PRINTER PORT");
+    const std::filesystem::path device = options.deviceDirectory / name->device;
+    if (deviceExists(device)) {
+        // Non-blocking: a printer that is off or a FIFO nobody reads must
+        // not hang the open; appending keeps earlier printouts in a file.
+        const int fd =
+            ::open(device.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) throw Failure(name->name + " " + describeErrno(errno));
+        return Printer(name->name, fd, options);
+    }
+    // Told now rather than after the whole printout has been typed in.
+    const auto spooler = posix::findExecutable(options.spooler);
+    if (!spooler) throw Failure(name->name + " " + noSpoolerReason(options.spooler));
+    PrinterOptions spooling = options;
+    spooling.spooler = spooler->string();
+    return Printer(name->name, -1, std::move(spooling));
+}
+
+Printer::Printer(Printer&& other) noexcept
+    : port_(std::move(other.port_)),
+      fd_(std::exchange(other.fd_, -1)),
+      options_(std::move(other.options_)),
+      spooled_(std::exchange(other.spooled_, {})),
+      closed_(std::exchange(other.closed_, true)) {}
+
+Printer& Printer::operator=(Printer&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        port_ = std::move(other.port_);
+        fd_ = std::exchange(other.fd_, -1);
+        options_ = std::move(other.options_);
+        spooled_ = std::exchange(other.spooled_, {});
+        closed_ = std::exchange(other.closed_, true);
+    }
+    return *this;
+}
+
+Printer::~Printer() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void Printer::writeLine(std::string_view text) {
+    if (closed_) throw Failure(port_ + " THE PRINTER IS NOT OPEN");
+    if (fd_ < 0) {
+        spooled_.append(text).append("\r\n");
+        return;
+    }
+    std::string line;
+    line.reserve(text.size() + 2);
+    line.append(text).append("\r\n");
+    const auto deadline = posix::Clock::now() + options_.timeout;
+    posix::WriteResult written = posix::WriteResult::Done;
+    try {
+        const posix::ScopedSignalBlock brokenPipe(SIGPIPE);
+        written = posix::writeAllUntil(fd_, line, deadline);
+    } catch (const Failure& error) {
+        throw Failure(port_ + " " + error.reason(), error.errorNumber());
+    }
+    if (written == posix::WriteResult::TimedOut) throw Failure(port_ + " THE PRINTER IS NOT READY");
+}
+
+void Printer::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (fd_ >= 0) {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0 && errno != EINTR) {
+            throw Failure(port_ + " " + describeErrno(errno));
+        }
+        return;
+    }
+    // A printout with no lines runs no job: the spooler would print an
+    // empty page.
+    const std::string printout = std::exchange(spooled_, {});
+    if (printout.empty()) return;
+    // The spooler takes text in the system's character set, as every other
+    // program hands it; a printer device gets the PC bytes themselves.
+    const std::string text = text::cp437::toUtf8(printout);
+
+    const auto spooler = posix::findExecutable(options_.spooler);
+    if (!spooler) throw Failure(port_ + " " + noSpoolerReason(options_.spooler));
+    posix::RunResult result;
+    try {
+        result = posix::runWithInput(*spooler, {spooler->filename().string()}, text,
+                                     posix::Clock::now() + options_.timeout);
+    } catch (const Failure& error) {
+        throw Failure(port_ + " THE PRINT SPOOLER COULD NOT BE STARTED: " + error.reason(),
+                      error.errorNumber());
+    }
+    switch (result.outcome) {
+        case posix::RunOutcome::Exited:
+            if (result.status == 0) return;
+            throw Failure(port_ + " THE PRINT SPOOLER FAILED WITH EXIT STATUS " +
+                          std::to_string(result.status) + spoolerSays(result.errorText));
+        case posix::RunOutcome::Signalled:
+            throw Failure(port_ + " THE PRINT SPOOLER WAS STOPPED BY SIGNAL " +
+                          std::to_string(result.status));
+        case posix::RunOutcome::TimedOut:
+            throw Failure(port_ + " THE PRINT SPOOLER DID NOT ANSWER");
+        case posix::RunOutcome::InputRefused:
+            throw Failure(port_ + " THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+    }
+}
+
+}  // namespace telidx::platform

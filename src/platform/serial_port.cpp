@@ -1,0 +1,313 @@
+// The modem's serial port: termios raw 8N1, exclusive use through flock and
+// a UUCP lock file, every wait bounded by poll.
+//
+// Lock file names: LCK.. followed by the device's path below /dev with "/"
+// turned into "_" (/dev/ttyS0 gives LCK..ttyS0, /dev/pts/3 gives
+// LCK..pts_3), after symbolic links are followed so that every name of one
+// device takes the same lock. A device outside /dev uses its last name.
+// A port setting without a speed ("COM2:") opens at 300 bits per second,
+// the old default of a communications port.
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/posix.h"
+#include "text/ascii.h"
+
+namespace telidx::platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kInUse = "THE PORT IS IN USE BY ANOTHER PROGRAM";
+constexpr const char* kNotOpen = "THE PORT IS NOT OPEN";
+constexpr const char* kGone = "THE DEVICE IS NOT CONNECTED";
+constexpr int kDefaultSpeed = 300;
+
+struct SpeedCode {
+    int bitsPerSecond;
+    speed_t code;
+};
+
+constexpr std::array kSpeeds{
+    SpeedCode{50, B50},           SpeedCode{75, B75},           SpeedCode{110, B110},
+    SpeedCode{134, B134},         SpeedCode{150, B150},         SpeedCode{200, B200},
+    SpeedCode{300, B300},         SpeedCode{600, B600},         SpeedCode{1200, B1200},
+    SpeedCode{1800, B1800},       SpeedCode{2400, B2400},       SpeedCode{4800, B4800},
+    SpeedCode{9600, B9600},       SpeedCode{19200, B19200},     SpeedCode{38400, B38400},
+    SpeedCode{57600, B57600},     SpeedCode{115200, B115200},   SpeedCode{230400, B230400},
+    SpeedCode{460800, B460800},   SpeedCode{500000, B500000},   SpeedCode{576000, B576000},
+    SpeedCode{921600, B921600},   SpeedCode{1000000, B1000000}, SpeedCode{1152000, B1152000},
+    SpeedCode{1500000, B1500000}, SpeedCode{2000000, B2000000}, SpeedCode{2500000, B2500000},
+    SpeedCode{3000000, B3000000}, SpeedCode{3500000, B3500000}, SpeedCode{4000000, B4000000},
+};
+
+std::optional<speed_t> speedCode(int bitsPerSecond) {
+    for (const SpeedCode& speed : kSpeeds) {
+        if (speed.bitsPerSecond == bitsPerSecond) return speed.code;
+    }
+    return std::nullopt;
+}
+
+// The digits of a speed up to the first comma; empty gives the default.
+int parseSpeed(std::string_view text) {
+    text = text::trimBlanks(text.substr(0, text.find(',')));
+    if (text.empty()) return kDefaultSpeed;
+    if (text.size() > 8 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        throw Failure("THE PORT SPEED IS NOT A NUMBER");
+    }
+    const int speed = std::stoi(std::string(text));
+    if (!speedCode(speed))
+        throw Failure("THE PORT SPEED " + std::string(text) + " IS NOT SUPPORTED");
+    return speed;
+}
+
+std::optional<int> comPortNumber(std::string_view portSetting) {
+    if (portSetting.size() < 5 || portSetting[4] != ':') return std::nullopt;
+    const std::string_view name = portSetting.substr(0, 3);
+    const bool isCom = (name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
+                       (name[2] == 'M' || name[2] == 'm');
+    if (!isCom || (portSetting[3] != '1' && portSetting[3] != '2')) return std::nullopt;
+    return portSetting[3] - '0';
+}
+
+std::string lockNameOf(const std::string& device) {
+    std::error_code error;
+    fs::path real = fs::canonical(device, error);
+    if (error) real = device;
+    const fs::path relative = real.lexically_relative("/dev");
+    std::string name;
+    if (relative.empty() || *relative.begin() == "..") {
+        name = real.filename().string();
+    } else {
+        for (const fs::path& part : relative) {
+            if (!name.empty()) name += '_';
+            name += part.string();
+        }
+    }
+    return "LCK.." + name;
+}
+
+std::optional<pid_t> lockOwner(const fs::path& lockFile) {
+    const posix::UniqueFd fd(::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) return std::nullopt;
+    char text[32] = {};
+    const ssize_t got = ::read(fd.get(), text, sizeof text - 1);
+    if (got <= 0) return std::nullopt;
+    long pid = 0;
+    if (std::sscanf(text, "%ld", &pid) != 1 || pid <= 0) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool isAlive(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+enum class LockResult { Taken, InUse, Unavailable };
+
+LockResult tryCreateLock(const fs::path& lockFile) {
+    const posix::UniqueFd fd(
+        ::open(lockFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd.valid()) return errno == EEXIST ? LockResult::InUse : LockResult::Unavailable;
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
+    try {
+        posix::writeAll(fd.get(), std::string_view(text, static_cast<std::size_t>(length)));
+    } catch (const Failure&) {
+        ::unlink(lockFile.c_str());
+        return LockResult::Unavailable;
+    }
+    return LockResult::Taken;
+}
+
+// The lock file we wrote, or an empty path when the lock directory cannot
+// be written. A lock whose process is gone is stale and replaced; one that
+// cannot be read is taken as held (it may be being written just now).
+fs::path takeLockFile(const fs::path& lockDirectory, const std::string& device) {
+    const fs::path lockFile = lockDirectory / lockNameOf(device);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        switch (tryCreateLock(lockFile)) {
+            case LockResult::Taken:
+                return lockFile;
+            case LockResult::Unavailable:
+                return {};
+            case LockResult::InUse:
+                break;
+        }
+        const auto owner = lockOwner(lockFile);
+        if (!owner || isAlive(*owner)) throw Failure(kInUse);
+        ::unlink(lockFile.c_str());
+    }
+    throw Failure(kInUse);
+}
+
+void releaseLockFile(const fs::path& lockFile) {
+    if (lockFile.empty()) return;
+    if (lockOwner(lockFile) == ::getpid()) ::unlink(lockFile.c_str());
+}
+
+void configureRaw(int fd, int bitsPerSecond) {
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0) failWithErrno(errno);
+    ::cfmakeraw(&settings);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    // HUPCL drops the modem's line when the port is closed: closing ends a call.
+    settings.c_cflag |= CS8 | CLOCAL | CREAD | HUPCL;
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    const speed_t speed = *speedCode(bitsPerSecond);
+    ::cfsetispeed(&settings, speed);
+    ::cfsetospeed(&settings, speed);
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0) failWithErrno(errno);
+    // Whatever the modem said before this opening is not an answer to us.
+    ::tcflush(fd, TCIFLUSH);
+}
+
+bool hungUp(short revents) {
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+[[noreturn]] void throwReadError(int error) {
+    if (error == EIO || error == ENXIO || error == ENODEV) throw Failure(kGone);
+    failWithErrno(error);
+}
+
+}  // namespace
+
+SerialSetting parseSerialSetting(std::string_view portSetting) {
+    if (const auto port = comPortNumber(portSetting)) {
+        return {"/dev/ttyS" + std::to_string(*port - 1), parseSpeed(portSetting.substr(5))};
+    }
+    if (portSetting.starts_with('/')) {
+        const auto colon = portSetting.rfind(':');
+        if (colon == std::string_view::npos) {
+            return {std::string(portSetting.substr(0, portSetting.find(','))), kDefaultSpeed};
+        }
+        return {std::string(portSetting.substr(0, colon)),
+                parseSpeed(portSetting.substr(colon + 1))};
+    }
+    throw Failure("THE PORT NAME IS NOT VALID");
+}
+
+SerialPort::SerialPort(int fd, std::string device, fs::path lockFile)
+    : fd_(fd), device_(std::move(device)), lockFile_(std::move(lockFile)) {}
+
+SerialPort SerialPort::open(std::string_view portSetting, const fs::path& lockDirectory) {
+    const SerialSetting setting = parseSerialSetting(portSetting);
+    posix::UniqueFd fd(::open(setting.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) failWithErrno(errno);
+    if (!::isatty(fd.get())) throw Failure("THAT DEVICE IS NOT A SERIAL PORT");
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) throw Failure(kInUse);
+        failWithErrno(errno);
+    }
+    fs::path lockFile = takeLockFile(lockDirectory, setting.device);
+    try {
+        configureRaw(fd.get(), setting.speed);
+    } catch (...) {
+        releaseLockFile(lockFile);
+        throw;
+    }
+    return SerialPort(fd.release(), setting.device, std::move(lockFile));
+}
+
+SerialPort::SerialPort(SerialPort&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      device_(std::move(other.device_)),
+      lockFile_(std::exchange(other.lockFile_, {})) {}
+
+SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+        device_ = std::move(other.device_);
+        lockFile_ = std::exchange(other.lockFile_, {});
+    }
+    return *this;
+}
+
+SerialPort::~SerialPort() {
+    close();
+}
+
+void SerialPort::close() noexcept {
+    if (fd_ < 0) return;
+    releaseLockFile(std::exchange(lockFile_, {}));
+    ::flock(fd_, LOCK_UN);
+    ::close(std::exchange(fd_, -1));
+}
+
+void SerialPort::writeLine(std::string_view text, std::chrono::milliseconds timeout) {
+    if (fd_ < 0) throw Failure(kNotOpen);
+    std::string line;
+    line.reserve(text.size() + 1);
+    line.append(text).push_back('\r');
+    const auto deadline = posix::Clock::now() + timeout;
+    posix::WriteResult written = posix::WriteResult::Done;
+    try {
+        written = posix::writeAllUntil(fd_, line, deadline);
+    } catch (const Failure& error) {
+        throwReadError(error.errorNumber());
+    }
+    if (written == posix::WriteResult::TimedOut) {
+        throw Failure("THE PORT DID NOT TAKE THE DATA IN TIME");
+    }
+}
+
+bool SerialPort::atEnd() {
+    if (fd_ < 0) throw Failure(kNotOpen);
+    pollfd entry{fd_, POLLIN, 0};
+    const int ready = ::poll(&entry, 1, 0);
+    if (ready < 0) return true;
+    if (entry.revents & POLLIN) return false;
+    if (hungUp(entry.revents)) throw Failure(kGone);
+    return true;
+}
+
+std::string SerialPort::readWaiting() {
+    if (fd_ < 0) throw Failure(kNotOpen);
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got > 0) {
+            received.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && errno != EAGAIN && received.empty()) throwReadError(errno);
+        return received;
+    }
+}
+
+std::optional<char> SerialPort::readByte(std::chrono::milliseconds timeout) {
+    if (fd_ < 0) throw Failure(kNotOpen);
+    const auto deadline = posix::Clock::now() + timeout;
+    for (;;) {
+        pollfd entry{fd_, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, posix::millisecondsUntil(deadline));
+        if (ready < 0) {
+            if (errno == EINTR) return std::nullopt;
+            failWithErrno(errno);
+        }
+        if (ready == 0) return std::nullopt;
+        if (!(entry.revents & POLLIN)) throw Failure(kGone);
+        char byte = 0;
+        const ssize_t got = ::read(fd_, &byte, 1);
+        if (got == 1) return byte;
+        if (got == 0) throw Failure(kGone);
+        if (errno != EAGAIN && errno != EINTR) throwReadError(errno);
+    }
+}
+
+}  // namespace telidx::platform

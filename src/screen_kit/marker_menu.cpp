@@ -1,0 +1,118 @@
+// The bracket-marker menu shared by the main menu and the edit menu.
+#include "screen_kit/marker_menu.h"
+
+#include <string>
+
+#include "console/boxes.h"
+#include "screen_kit/banner.h"
+
+namespace telidx::screen_kit {
+namespace {
+
+using console::TrapKey;
+using console::TrapResult;
+
+const std::string kMarker(1, static_cast<char>(console::glyph::kMarker));
+const std::string kBlank(1, '\0');
+
+// Disarms the six traps of a marker menu.
+class TrapGuard {
+  public:
+    explicit TrapGuard(console::Console& console) : console_(console) {}
+    TrapGuard(const TrapGuard&) = delete;
+    TrapGuard& operator=(const TrapGuard&) = delete;
+    ~TrapGuard() {
+        console_.disableKeyTrap(TrapKey::up());
+        console_.disableKeyTrap(TrapKey::down());
+        for (const TrapKey& enter : enterTrapKeys()) console_.disableKeyTrap(enter);
+    }
+
+  private:
+    console::Console& console_;
+};
+
+// The menu screen with the choices' labels.
+void drawMenuScreen(console::Console& console, const MenuLook& look,
+                    std::span<const MenuChoice> choices) {
+    console.setColor(look.fg, look.bg);
+    console.clearScreen();
+    console::drawFrame(console, console::FrameStyle::DoubleLine, 2, look.boxBottom, 23, 57);
+    console.setColor(12, 0);
+    console::drawFrame(console, console::FrameStyle::LightShade, 1, 24, 1, 80);
+    console.setColor(look.titleFg, 0);
+    console.locate(4, 36);
+    console.printLine(look.title);
+    console.locate(5, 36);
+    console.printLine(std::string(9, static_cast<char>(console::glyph::kHorizontal)));
+    console.setColor(look.choiceFg, 0);
+    int row = kFirstChoiceRow;
+    for (const MenuChoice& choice : choices) {
+        console.locate(row++, 26);
+        console.printLine(choice.label);
+    }
+    drawBanner(console);
+}
+
+}  // namespace
+
+const std::array<TrapKey, 4>& enterTrapKeys() {
+    using console::lockflag::kCapsLock;
+    using console::lockflag::kNumLock;
+    static const std::array<TrapKey, 4> keys{
+        TrapKey::user(0, console::scan::kEnter),
+        TrapKey::user(kCapsLock, console::scan::kEnter),
+        TrapKey::user(kNumLock, console::scan::kEnter),
+        TrapKey::user(kCapsLock | kNumLock, console::scan::kEnter),
+    };
+    return keys;
+}
+
+namespace {
+
+// Draws the marker on the first row, arms the Up, Down and four Enter
+// traps, and waits. Returns the index of the chosen row.
+std::size_t runMarker(console::Console& console, const MenuLook& look, std::size_t rowCount) {
+    const int firstRow = kFirstChoiceRow;
+    const int lastRow = kFirstChoiceRow + static_cast<int>(rowCount) - 1;
+    console.locate(firstRow, kMarkerColumn);
+    console.setColor(look.markerFg, look.markerBg);
+    console.printLine(kMarker);
+    int selectedRow = firstRow;
+
+    const auto moveTo = [&](int row) {
+        console.locate(selectedRow, kMarkerColumn);
+        console.printLine(kBlank);
+        selectedRow = row;
+        console.locate(selectedRow, kMarkerColumn);
+        console.printLine(kMarker);
+    };
+    console.enableKeyTrap(TrapKey::up(), [&] {
+        if (selectedRow > firstRow) moveTo(selectedRow - 1);
+        return TrapResult::Stay;
+    });
+    console.enableKeyTrap(TrapKey::down(), [&] {
+        if (selectedRow < lastRow) moveTo(selectedRow + 1);
+        return TrapResult::Stay;
+    });
+    for (const TrapKey& enter : enterTrapKeys()) {
+        console.enableKeyTrap(enter, [] { return TrapResult::Leave; });
+    }
+    // The actions refer to this frame: the traps go with it, also when a
+    // signal ends the wait.
+    const TrapGuard guard(console);
+    console.runTrapLoop();
+    return static_cast<std::size_t>(selectedRow - firstRow);
+}
+
+}  // namespace
+
+std::size_t chooseFromMenu(console::Console& console, const Menu& menu) {
+    drawMenuScreen(console, menu.look, menu.choices);
+    return runMarker(console, menu.look, menu.choices.size());
+}
+
+Destination runMenu(ProgramState& state, const Menu& menu) {
+    return menu.choices[chooseFromMenu(state.console, menu)].screen(state);
+}
+
+}  // namespace telidx::screen_kit

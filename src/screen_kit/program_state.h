@@ -1,0 +1,42 @@
+// The one program state of TELIDX: the console (whose keyboard holds the
+// function-key texts), the directory it works in and the devices it may
+// use, the phone book, the modem settings and whether the modem has been
+// initialised in this run. Every screen gets it by reference; there is no
+// other mutable state.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "console/console.h"
+#include "phonebook/password.h"
+#include "phonebook/phone_book.h"
+#include "phonebook/phone_config.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+
+namespace telidx::screen_kit {
+
+struct ProgramState {
+    explicit ProgramState(console::Console c, platform::Directory d = platform::Directory())
+        : console(std::move(c)), directory(std::move(d)) {}
+
+    console::Console console;
+    platform::Directory directory;
+    platform::PrinterOptions printer;
+    std::filesystem::path serialLockDirectory = "/var/lock";  // UUCP lock files
+
+    phonebook::PhoneBook book;
+    phonebook::ModemConfig modem;
+    bool modemInitialised = false;
+
+    // The book holds entries typed, changed, deleted or sorted since the last
+    // save or load; a termination signal then saves it to SAVEDnnn.FON.
+    bool bookChanged = false;
+    // The password line of the file the book was loaded from, reused for that
+    // emergency save so the file opens with the same password.
+    std::string loadedPasswordLine{phonebook::kNoPassword};
+};
+
+}  // namespace telidx::screen_kit

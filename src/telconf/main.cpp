@@ -1,0 +1,24 @@
+// TELCONF: the setup program. Asks the modem questions in the terminal and
+// writes PHONE.CFG in the current directory.
+#include <exception>
+#include <iostream>
+#include <memory>
+
+#include "console/clock.h"
+#include "console/console.h"
+#include "platform/files.h"
+#include "telconf/telconf_program.h"
+#include "terminal/curses_terminal.h"
+
+int main() {
+    using namespace telidx;
+    try {
+        console::Console console(std::make_unique<terminal::CursesTerminal>(),
+                                 std::make_unique<console::SystemClock>());
+        return telconf::runTelconf(console, platform::Directory("."), std::cerr);
+    } catch (const std::exception& error) {
+        // The terminal could not be taken over, or could not be restored.
+        std::cerr << "TELCONF: " << error.what() << '\n';
+        return telconf::kExitFailed;
+    }
+}

@@ -1,0 +1,44 @@
+// The scripted terminal of tests.
+#include "terminal/scripted_terminal.h"
+
+namespace telidx::terminal {
+
+using console::Key;
+using console::Screen;
+using console::Terminated;
+using console::Wait;
+
+void ScriptedTerminal::type(std::string_view script) {
+    for (const Key& key : console::parseKeys(script)) keys_.push_back(key);
+}
+
+void ScriptedTerminal::present(const Screen& screen) {
+    ++presentCount_;
+    last_ = screen;
+}
+
+std::optional<Key> ScriptedTerminal::readKey(Wait wait) {
+    if (wait == Wait::Block) {
+        checkTerminated();
+        if (keys_.empty()) throw ScriptExhausted();
+    }
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void ScriptedTerminal::checkTerminated() {
+    if (terminateSignal_ != 0) {
+        const int signal = terminateSignal_;
+        terminateSignal_ = 0;
+        throw Terminated(signal);
+    }
+}
+
+void ScriptedTerminal::finish(const Screen& screen) {
+    finished_ = true;
+    last_ = screen;
+}
+
+}  // namespace telidx::terminal

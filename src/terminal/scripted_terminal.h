@@ -1,0 +1,46 @@
+// The terminal of tests: keys come from a script, presented screens are
+// counted and kept. A blocking read with the script used up throws
+// ScriptExhausted, so a test that expects more keys than it gave fails
+// instead of hanging.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace telidx::terminal {
+
+class ScriptExhausted : public std::runtime_error {
+  public:
+    ScriptExhausted() : std::runtime_error("the key script is used up") {}
+};
+
+class ScriptedTerminal final : public console::Terminal {
+  public:
+    // Appends keys in the script form of parseKeys.
+    void type(std::string_view script);
+    void type(const console::Key& key) { keys_.push_back(key); }
+    // Makes the next blocking read throw Terminated(signal).
+    void terminateAtNextWait(int signal) { terminateSignal_ = signal; }
+
+    std::size_t keysLeft() const { return keys_.size(); }
+    int presentCount() const { return presentCount_; }
+    const console::Screen& lastPresented() const { return last_; }
+    bool finished() const { return finished_; }
+
+    void present(const console::Screen& screen) override;
+    std::optional<console::Key> readKey(console::Wait wait) override;
+    void checkTerminated() override;
+    void finish(const console::Screen& screen) override;
+
+  private:
+    std::deque<console::Key> keys_;
+    int presentCount_ = 0;
+    console::Screen last_;
+    bool finished_ = false;
+    int terminateSignal_ = 0;
+};
+
+}  // namespace telidx::terminal

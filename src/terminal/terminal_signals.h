@@ -1,0 +1,53 @@
+// The signal handling of the terminal backend (private to the terminal backend).
+//
+// Termination signals (SIGTERM, SIGHUP, SIGINT) and resizes (SIGWINCH) only
+// set a flag and write a byte to a self-pipe, so a wait blocked in poll()
+// wakes up; the waiting code then acts on the flag. Crash signals (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT) put the terminal back with
+// async-signal-safe calls only and then take their default action.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace telidx::terminal {
+
+class TerminalSignals {
+  public:
+    // Installs the handlers; the previous ones come back on destruction.
+    // One instance at a time (a second throws std::logic_error).
+    TerminalSignals();
+    ~TerminalSignals();
+    TerminalSignals(const TerminalSignals&) = delete;
+    TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+    // Becomes readable when a signal has arrived; drain() empties it.
+    int wakeFd() const;
+    void drain() const;
+
+    // The termination signal that arrived first, 0 while none has.
+    int terminationSignal() const;
+    // True once for each batch of resizes (and after a resume from stop).
+    bool takeResize() const;
+
+    // What a crash handler restores: the terminal attributes of fd, then the
+    // reset bytes written to standard output. Kept from here on until
+    // disarmCrashRestore().
+    void armCrashRestore(int fd, const termios& saved, std::string_view resetBytes) const;
+    void disarmCrashRestore() const;
+
+  private:
+    static constexpr std::array<int, 10> kHandled{SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGCONT,
+                                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL,   SIGABRT};
+    std::array<struct sigaction, kHandled.size()> previous_{};
+    // The crash handlers run here, so that a stack overflow can still put
+    // the terminal back.
+    std::vector<char> alternateStack_;
+    stack_t previousStack_{};
+};
+
+}  // namespace telidx::terminal

@@ -1,0 +1,25 @@
+// Texts that held a secret (a typed password, a password line) are wiped
+// before their memory is given back, so that no copy of the secret lingers.
+#pragma once
+
+#include <string>
+
+namespace telidx::text {
+
+// Overwrites every byte of the text's buffer, its spare capacity included
+// (editing may have left copies there), then empties it.
+void wipe(std::string& secret) noexcept;
+
+// Wipes a secret when the scope that holds it ends, however it ends.
+class WipeOnExit {
+  public:
+    explicit WipeOnExit(std::string& secret) : secret_(secret) {}
+    WipeOnExit(const WipeOnExit&) = delete;
+    WipeOnExit& operator=(const WipeOnExit&) = delete;
+    ~WipeOnExit() { wipe(secret_); }
+
+  private:
+    std::string& secret_;
+};
+
+}  // namespace telidx::text

@@ -1,0 +1,26 @@
+// UTF-8, the character set of the world outside the programs: file names on
+// disk, text for the spooler, and (in a UTF-8 locale) the terminal.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace telidx::text {
+
+void appendUtf8(std::string& out, char32_t c);
+
+struct Utf8Character {
+    enum class Status { Complete, Incomplete, Invalid };
+    Status status = Status::Invalid;
+    char32_t value = 0;
+    // Bytes taken: the whole character when Complete, the bytes to drop when
+    // Invalid, 0 when Incomplete (more bytes are needed).
+    std::size_t length = 0;
+};
+
+// The character at the front of bytes. Overlong forms, surrogates and values
+// beyond U+10FFFF are Invalid, as is a stray continuation byte.
+Utf8Character decodeUtf8(std::string_view bytes);
+
+}  // namespace telidx::text

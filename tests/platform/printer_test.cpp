@@ -1,0 +1,233 @@
+// The printer: a stand-in spooler script that keeps what it is given, and
+// fake lp0/lp1 devices in a temporary device directory.
+#include "platform/printer.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "support/failures.h"
+#include "support/temp_dir.h"
+
+namespace telidx::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::TempDir;
+
+using testing::reasonOf;
+
+// Sets PATH for one test and puts the old value back.
+class ScopedPath {
+  public:
+    explicit ScopedPath(const std::string& value) {
+        if (const char* old = std::getenv("PATH")) old_ = old;
+        ::setenv("PATH", value.c_str(), 1);
+    }
+    ~ScopedPath() {
+        if (old_)
+            ::setenv("PATH", old_->c_str(), 1);
+        else
+            ::unsetenv("PATH");
+    }
+    ScopedPath(const ScopedPath&) = delete;
+    ScopedPath& operator=(const ScopedPath&) = delete;
+
+  private:
+    std::optional<std::string> old_;
+};
+
+class PrinterTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fs::create_directory(dir / "dev"); }
+
+    // A spooler script in bin/ with the given body.
+    fs::path makeSpooler(const std::string& name, const std::string& body) {
+        fs::create_directories(dir / "bin");
+        const fs::path script = dir / "bin" / name;
+        dir.write("bin/" + name, "#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n");
+        fs::permissions(script,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        return script;
+    }
+
+    // Keeps each job's input in jobN and counts the jobs.
+    fs::path makeRecordingSpooler() {
+        const std::string out = (dir / "spool").string();
+        return makeSpooler("lp", "n=$(ls " + out + " | wc -l)\ncat > " + out + "/job$n");
+    }
+
+    PrinterOptions options(const fs::path& spooler, std::chrono::milliseconds timeout = 10s) {
+        PrinterOptions chosen;
+        chosen.deviceDirectory = dir / "dev";
+        chosen.spooler = spooler.string();
+        chosen.timeout = timeout;
+        return chosen;
+    }
+
+    std::size_t jobCount() const {
+        if (!fs::exists(dir / "spool")) return 0;
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir / "spool"), {}));
+    }
+
+    TempDir dir;
+};
+
+TEST_F(PrinterTest, SpoolerGetsThePrintoutExactlyAsOneJobPerClose) {
+    const fs::path spooler = makeRecordingSpooler();
+    fs::create_directory(dir / "spool");
+    Printer printer = Printer::open("LPT1:", options(spooler));
+    EXPECT_EQ(printer.port(), "LPT1:");
+    printer.writeLine("ACME WIDGETS");
+    printer.writeLine("JOHN SMITH PRESIDENT");
+    printer.writeLine("");
+    printer.writeLine("SPRINGFIELD, IL 62701");
+    EXPECT_EQ(jobCount(), 0u) << "nothing is handed over before close";
+    printer.close();
+    ASSERT_EQ(jobCount(), 1u);
+    EXPECT_EQ(dir.read("spool/job0"),
+              "ACME WIDGETS\r\nJOHN SMITH PRESIDENT\r\n\r\nSPRINGFIELD, IL 62701\r\n");
+
+    Printer second = Printer::open("LPT2:", options(spooler));
+    second.writeLine("SECOND");
+    second.close();
+    second.close();
+    ASSERT_EQ(jobCount(), 2u);
+    EXPECT_EQ(dir.read("spool/job1"), "SECOND\r\n");
+    EXPECT_EQ(reasonOf([&] { second.writeLine("late"); }), "LPT2: THE PRINTER IS NOT OPEN");
+}
+
+// The spooler reads text in the system's character set; a printer device
+// gets the PC bytes.
+TEST_F(PrinterTest, LettersAbove127GoToTheSpoolerInUtf8AndToADeviceAsTheyAre) {
+    const fs::path spooler = makeRecordingSpooler();
+    fs::create_directory(dir / "spool");
+    const std::string mueller = "M\x81ller, \x82mile";  // Müller, émile in code page 437
+    Printer spooled = Printer::open("LPT1:", options(spooler));
+    spooled.writeLine(mueller);
+    spooled.close();
+    EXPECT_EQ(dir.read("spool/job0"), "M\xC3\xBCller, \xC3\xA9mile\r\n");
+
+    dir.write("dev/lp0", "");
+    Printer device = Printer::open("LPT1:", options(spooler));
+    device.writeLine(mueller);
+    device.close();
+    EXPECT_EQ(dir.read("dev/lp0"), mueller + "\r\n");
+}
+
+TEST_F(PrinterTest, EmptyPrintoutRunsNoJob) {
+    const fs::path spooler = makeRecordingSpooler();
+    fs::create_directory(dir / "spool");
+    Printer printer = Printer::open("LPT1:", options(spooler));
+    printer.close();
+    EXPECT_EQ(jobCount(), 0u);
+}
+
+TEST_F(PrinterTest, SpoolerIsFoundOnPath) {
+    makeRecordingSpooler();
+    fs::create_directory(dir / "spool");
+    const ScopedPath path((dir / "nothing-here").string() + ":" + (dir / "bin").string());
+    Printer printer = Printer::open("LPT1:", options("lp"));
+    printer.writeLine("FOUND");
+    printer.close();
+    EXPECT_EQ(dir.read("spool/job0"), "FOUND\r\n");
+}
+
+TEST_F(PrinterTest, NoDeviceAndNoSpoolerNamesThePort) {
+    const ScopedPath path((dir / "bin").string());
+    EXPECT_EQ(reasonOf([&] { Printer::open("LPT1:", options("lp")); }),
+              "LPT1: NO PRINTER DEVICE AND NO PRINT SPOOLER (lp) FOUND");
+    EXPECT_EQ(reasonOf([&] { Printer::open("LPT2:", options(dir / "bin" / "missing")); }),
+              "LPT2: NO PRINTER DEVICE AND NO PRINT SPOOLER (" +
+                  (dir / "bin" / "missing").string() + ") FOUND");
+    EXPECT_THROW(Printer::open("LPT3:", options("lp")), Failure);
+}
+
+TEST_F(PrinterTest, FailingSpoolerReportsItsExitStatusAndFirstWords) {
+    const fs::path silent = makeSpooler("lp", "cat > /dev/null\nexit 3");
+    Printer printer = Printer::open("LPT1:", options(silent));
+    printer.writeLine("TEXT");
+    EXPECT_EQ(reasonOf([&] { printer.close(); }),
+              "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 3");
+
+    // What the spooler says is what the user needs; a long tale is cut to
+    // its first line.
+    const fs::path talking =
+        makeSpooler("lp2",
+                    "cat > /dev/null\necho '  lp: Error - no default destination available.' >&2\n"
+                    "yes 'more' | head -c 100000 >&2\nexit 1");
+    Printer second = Printer::open("LPT1:", options(talking));
+    second.writeLine("TEXT");
+    EXPECT_EQ(reasonOf([&] { second.close(); }),
+              "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Error - no default "
+              "destination available.");
+}
+
+TEST_F(PrinterTest, SpoolerThatHangsIsBoundedAndReported) {
+    // One that never reads, given more than a pipe holds, and one that reads
+    // everything and then never ends.
+    const fs::path deaf = makeSpooler("deaf", "exec sleep 60");
+    const fs::path stuck = makeSpooler("stuck", "cat > /dev/null\nexec sleep 60");
+    for (const auto& [spooler, text] :
+         {std::pair{deaf, std::string(1 << 20, 'x')}, std::pair{stuck, std::string("ONE LINE")}}) {
+        Printer printer = Printer::open("LPT1:", options(spooler, 300ms));
+        printer.writeLine(text);
+        EXPECT_EQ(reasonOf([&] { printer.close(); }), "LPT1: THE PRINT SPOOLER DID NOT ANSWER")
+            << spooler;
+    }
+}
+
+TEST_F(PrinterTest, SpoolerThatStopsReadingDoesNotEndTheProgram) {
+    // Exits at once, successfully, without reading: the write meets a closed
+    // pipe (SIGPIPE must not end the test process) and the job is not done.
+    const fs::path spooler = makeSpooler("lp", "exit 0");
+    Printer printer = Printer::open("LPT1:", options(spooler));
+    printer.writeLine(std::string(1 << 20, 'x'));
+    EXPECT_EQ(reasonOf([&] { printer.close(); }),
+              "LPT1: THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+}
+
+TEST_F(PrinterTest, ExistingDeviceReceivesTheBytesDirectly) {
+    const fs::path spooler = makeRecordingSpooler();
+    dir.write("dev/lp0", "");
+    dir.write("dev/lp1", "EARLIER\r\n");
+    {
+        Printer first = Printer::open("LPT1:", options(spooler));
+        first.writeLine("ONE");
+        first.writeLine("");
+        first.close();
+    }
+    Printer second = Printer::open("lpt2:", options(spooler));
+    EXPECT_EQ(second.port(), "LPT2:");
+    second.writeLine("TWO");
+    second.close();
+    EXPECT_EQ(dir.read("dev/lp0"), "ONE\r\n\r\n");
+    EXPECT_EQ(dir.read("dev/lp1"), "EARLIER\r\nTWO\r\n");
+    EXPECT_EQ(jobCount(), 0u);
+}
+
+TEST_F(PrinterTest, DeviceThatIsNotReadyIsReportedWithinTheTimeout) {
+    ASSERT_EQ(::mkfifo((dir / "dev" / "lp0").c_str(), 0644), 0);
+    // No reader: the device is not there to take anything.
+    EXPECT_EQ(reasonOf([&] { Printer::open("LPT1:", options("lp")); }),
+              "LPT1: THE DEVICE IS NOT CONNECTED");
+
+    // A reader that never reads: the device stops taking bytes.
+    const int reader = ::open((dir / "dev" / "lp0").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    Printer printer = Printer::open("LPT1:", options("lp", 200ms));
+    EXPECT_EQ(reasonOf([&] { printer.writeLine(std::string(1 << 20, 'x')); }),
+              "LPT1: THE PRINTER IS NOT READY");
+    ::close(reader);
+}
+
+}  // namespace
+}  // namespace telidx::platform

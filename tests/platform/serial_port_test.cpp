@@ -1,0 +1,261 @@
+// The serial port on a real pseudo-terminal pair: the test holds the
+// master side, as a modem would, and opens the port on the slave path.
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/failures.h"
+#include "support/temp_dir.h"
+
+namespace telidx::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::TempDir;
+
+struct SpecCase {
+    std::string text;
+    std::string device;
+    int speed;
+};
+
+TEST(ParseSerialSpec, ReadsPortNamesAndSpeeds) {
+    const std::vector<SpecCase> cases = {
+        {"COM1:9600,N,8,1", "/dev/ttyS0", 9600},
+        {"COM2:2400,N,8,1", "/dev/ttyS1", 2400},
+        {"COM1:300", "/dev/ttyS0", 300},
+        {"com2:1200,N,8,1", "/dev/ttyS1", 1200},
+        {"COM2:", "/dev/ttyS1", 300},
+        {"/dev/ttyUSB0:9600,N,8,1", "/dev/ttyUSB0", 9600},
+        {"/dev/pts/3:115200", "/dev/pts/3", 115200},
+        {"/dev/serial/by-path/pci-0000:00:14.0-port0:57600,N,8,1",
+         "/dev/serial/by-path/pci-0000:00:14.0-port0", 57600},
+        {"/dev/ttyACM0,N,8,1", "/dev/ttyACM0", 300},
+    };
+    for (const SpecCase& c : cases) {
+        const SerialSetting setting = parseSerialSetting(c.text);
+        EXPECT_EQ(setting.device, c.device) << c.text;
+        EXPECT_EQ(setting.speed, c.speed) << c.text;
+    }
+}
+
+TEST(ParseSerialSpec, RefusesWhatItCannotRead) {
+    for (const char* text : {"NOMODEM", "", "COM3:9600,N,8,1", "COM1", "COM1:1234,N,8,1",
+                             "COM1:fast,N,8,1", "/dev/ttyS0:96a0", "LPT1:"}) {
+        EXPECT_THROW(parseSerialSetting(text), Failure) << text;
+    }
+}
+
+// A pseudo-terminal pair; the master end is what the modem would be.
+class PseudoTerminal {
+  public:
+    PseudoTerminal() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        slavePath_ = ::ptsname(master_);
+    }
+    ~PseudoTerminal() { closeMaster(); }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    const std::string& slavePath() const { return slavePath_; }
+    std::string setting() const { return slavePath_ + ":9600,N,8,1"; }
+
+    void send(std::string_view bytes) const {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Reads until count bytes came or two seconds passed.
+    std::string receive(std::size_t count) const {
+        std::string got;
+        while (got.size() < count) {
+            pollfd entry{master_, POLLIN, 0};
+            if (::poll(&entry, 1, 2000) <= 0) break;
+            char buffer[256];
+            const ssize_t n = ::read(master_, buffer, std::min(sizeof buffer, count - got.size()));
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    void closeMaster() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+  private:
+    int master_ = -1;
+    std::string slavePath_;
+};
+
+// The name the port's lock file gets for a device under /dev.
+std::string lockNameFor(const std::string& device) {
+    std::string name = fs::path(device).lexically_relative("/dev").string();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return "LCK.." + name;
+}
+
+using testing::reasonOf;
+
+// A process that stays alive until the test ends it.
+class SleepingChild {
+  public:
+    SleepingChild() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~SleepingChild() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    SleepingChild(const SleepingChild&) = delete;
+    SleepingChild& operator=(const SleepingChild&) = delete;
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_;
+};
+
+std::string lockText(pid_t pid) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+    return text;
+}
+
+class SerialPortTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_FALSE(modem.slavePath().empty()); }
+    PseudoTerminal modem;
+    TempDir locks;
+};
+
+TEST_F(SerialPortTest, LinesGoOutWithOneCarriageReturnAndRepliesComeBack) {
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
+    EXPECT_EQ(port.device(), modem.slavePath());
+    port.writeLine("AT S7=45 S0=0 V1 X1");
+    port.writeLine("ATDT(555) 123-4567");
+    const std::string expected = "AT S7=45 S0=0 V1 X1\rATDT(555) 123-4567\r";
+    EXPECT_EQ(modem.receive(expected.size()), expected) << "no line feed";
+
+    EXPECT_TRUE(port.atEnd());
+    EXPECT_EQ(port.readWaiting(), "");
+    EXPECT_EQ(port.readByte(20ms), std::nullopt);
+
+    modem.send("OK\r\n\n\xFF");
+    EXPECT_EQ(port.readByte(2s), 'O');
+    EXPECT_FALSE(port.atEnd());
+    EXPECT_EQ(port.readByte(2s), 'K');
+    std::string rest;
+    while (const auto byte = port.readByte(200ms)) rest += *byte;
+    EXPECT_EQ(rest, "\r\n\n\xFF") << "raw: no translation of line ends or high bytes";
+    EXPECT_TRUE(port.atEnd());
+}
+
+TEST_F(SerialPortTest, LockFileHoldsOurProcessIdWhileOpen) {
+    const fs::path lockFile = locks / lockNameFor(modem.slavePath());
+    {
+        SerialPort port = SerialPort::open(modem.setting(), locks.path());
+        EXPECT_EQ(locks.read(lockFile.filename().string()), lockText(::getpid()));
+        SerialPort moved = std::move(port);
+        EXPECT_FALSE(port.isOpen());
+        EXPECT_TRUE(moved.isOpen());
+    }
+    EXPECT_FALSE(fs::exists(lockFile)) << "closing releases the lock file";
+    SerialPort again = SerialPort::open(modem.setting(), locks.path());
+    EXPECT_TRUE(again.isOpen());
+}
+
+TEST_F(SerialPortTest, ASecondOpeningIsRefused) {
+    SerialPort first = SerialPort::open(modem.setting(), locks.path());
+    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.setting(), locks.path()); }),
+              "THE PORT IS IN USE BY ANOTHER PROGRAM");
+    // Refused by the device lock alone as well, whatever lock directory is used.
+    const TempDir otherLocks;
+    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.setting(), otherLocks.path()); }),
+              "THE PORT IS IN USE BY ANOTHER PROGRAM");
+    EXPECT_TRUE(fs::exists(locks / lockNameFor(modem.slavePath())))
+        << "a refused opening leaves the holder's lock alone";
+}
+
+TEST_F(SerialPortTest, LockOfALiveProcessRefusesAndIsKept) {
+    const SleepingChild holder;
+    ASSERT_GT(holder.pid(), 0);
+    const std::string name = lockNameFor(modem.slavePath());
+    locks.write(name, lockText(holder.pid()));
+    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.setting(), locks.path()); }),
+              "THE PORT IS IN USE BY ANOTHER PROGRAM");
+    EXPECT_EQ(locks.read(name), lockText(holder.pid()));
+}
+
+TEST_F(SerialPortTest, StaleLockOfADeadProcessIsReplaced) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const std::string name = lockNameFor(modem.slavePath());
+    locks.write(name, lockText(gone));
+
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
+    EXPECT_EQ(locks.read(name), lockText(::getpid()));
+}
+
+TEST_F(SerialPortTest, LockDirectoryThatCannotBeWrittenIsNoError) {
+    locks.write("not-a-directory", "");
+    SerialPort port = SerialPort::open(modem.setting(), locks / "not-a-directory");
+    EXPECT_TRUE(port.isOpen());
+    port.writeLine("ATZ");
+    EXPECT_EQ(modem.receive(4), "ATZ\r");
+}
+
+TEST_F(SerialPortTest, VanishedDeviceIsReportedNotWaitedFor) {
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
+    modem.closeMaster();
+    EXPECT_EQ(reasonOf([&] { port.readByte(5s); }), "THE DEVICE IS NOT CONNECTED");
+    EXPECT_THROW(port.writeLine("ATDT5551234"), Failure);
+}
+
+TEST_F(SerialPortTest, PortThatTakesNoBytesTimesOut) {
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
+    // The master never reads: the pseudo-terminal's buffer fills up.
+    EXPECT_EQ(reasonOf([&] { port.writeLine(std::string(1 << 20, 'A'), 100ms); }),
+              "THE PORT DID NOT TAKE THE DATA IN TIME");
+}
+
+TEST_F(SerialPortTest, DevicesThatCannotBeOpenedNameTheReason) {
+    EXPECT_EQ(reasonOf([&] { SerialPort::open("/dev/no-such-tty:9600,N,8,1", locks.path()); }),
+              "NO SUCH FILE OR DIRECTORY");
+    locks.write("plain-file", "");
+    EXPECT_EQ(reasonOf([&] {
+                  SerialPort::open((locks / "plain-file").string() + ":9600", locks.path());
+              }),
+              "THAT DEVICE IS NOT A SERIAL PORT");
+    EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.slavePath() + ":1234", locks.path()); }),
+              "THE PORT SPEED 1234 IS NOT SUPPORTED");
+}
+
+TEST_F(SerialPortTest, ClosedPortRefusesFurtherUse) {
+    SerialPort port = SerialPort::open(modem.setting(), locks.path());
+    port.close();
+    port.close();
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_EQ(reasonOf([&] { port.writeLine("ATZ"); }), "THE PORT IS NOT OPEN");
+    EXPECT_EQ(reasonOf([&] { port.readByte(10ms); }), "THE PORT IS NOT OPEN");
+}
+
+}  // namespace
+}  // namespace telidx::platform

@@ -1,0 +1,92 @@
+// The edit menu: its cells and colours and the limits of its marker.
+#include "telidx/menus.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scenario.h"
+
+namespace telidx::app {
+namespace {
+
+using testing::ScenarioTest;
+
+class EditMenuTest : public ScenarioTest {
+  protected:
+    // Draws the edit menu and runs its marker; the chosen screen row.
+    int chooseRow() {
+        return screen_kit::kFirstChoiceRow +
+               static_cast<int>(screen_kit::chooseFromMenu(console(), editMenu()));
+    }
+
+    int markerRow() const {
+        int found = 0;
+        for (int r = 7; r <= 12; ++r) {
+            if (cell(r, 27).glyph == 15) {
+                EXPECT_EQ(found, 0) << "two markers";
+                found = r;
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(EditMenuTest, CellsAndColours) {
+    keys("<Enter>");
+    EXPECT_EQ(chooseRow(), 7);
+    EXPECT_EQ(text(2, 23, 1), "\xC9");
+    EXPECT_EQ(text(14, 57, 1), "\xBC");
+    EXPECT_EQ(cell(2, 23).fg, 5);
+    EXPECT_EQ(cell(3, 30).bg, 0);  // cleared in background 8, shown as 0
+    EXPECT_EQ(text(1, 1, 1), "\xB0");
+    EXPECT_EQ(cell(24, 80).fg, 12);
+    EXPECT_EQ(text(4, 36, 9), "EDIT MENU");
+    EXPECT_EQ(text(5, 36, 9), std::string(9, '\xC4'));
+    EXPECT_EQ(cell(5, 36).fg, 2);
+    EXPECT_EQ(text(7, 26, 29), "[\x0F] DELETE AN ENTRY FROM LIST");
+    EXPECT_EQ(text(8, 26, 24), "[ ] ADD AN ENTRY TO LIST");
+    EXPECT_EQ(text(9, 26, 27), "[ ] CHANGE AN ENTRY ON LIST");
+    EXPECT_EQ(text(10, 26, 26), "[ ] ALPHABETIZE PHONE LIST");
+    EXPECT_EQ(text(11, 26, 17), "[ ] DEFINE MACROS");
+    EXPECT_EQ(text(12, 26, 23), "[ ] RETURN TO MAIN MENU");
+    EXPECT_EQ(cell(12, 26).fg, 13);
+    EXPECT_EQ(cell(7, 27).fg, 10);
+    EXPECT_EQ(text(22, 14, 18), "PHONE BOOK PROGRAM");
+    EXPECT_EQ(screen().foreground(), 10);  // in effect for the chosen function
+    EXPECT_EQ(screen().background(), 0);
+}
+
+TEST_F(EditMenuTest, EachRowIsChosenWithEveryEnter) {
+    const std::string enters[] = {"<Enter>",          "<Caps+Enter>", "<Num+Enter>",
+                                  "<Caps+Num+Enter>", "<Enter>",      "<Enter>"};
+    for (int down = 0; down <= 5; ++down) {
+        for (int i = 0; i < down; ++i) keys("<Down>");
+        keys(enters[down]);
+        EXPECT_EQ(chooseRow(), 7 + down);
+    }
+}
+
+TEST_F(EditMenuTest, MarkerStopsAtTheFirstAndLastRows) {
+    keys("<Up><Up>");
+    runUntilKeysRunOut([&] { chooseRow(); });
+    EXPECT_EQ(markerRow(), 7);
+
+    keys("<Down><Down><Down><Down><Down><Down><Down><Down>");
+    runUntilKeysRunOut([&] { chooseRow(); });
+    EXPECT_EQ(markerRow(), 12);
+    EXPECT_EQ(cell(11, 27).glyph, 0);  // erased with character 0
+
+    keys("<Down><Down><Down><Down><Down><Down><Down><Up><Enter>");
+    EXPECT_EQ(chooseRow(), 11);
+}
+
+TEST_F(EditMenuTest, EveryDrawingStartsOnTheFirstRow) {
+    keys("<Down><Down><Enter>");
+    ASSERT_EQ(chooseRow(), 9);
+    keys("<Up><Enter>");
+    EXPECT_EQ(chooseRow(), 7);
+}
+
+}  // namespace
+}  // namespace telidx::app
