@@ -167,6 +167,19 @@ TEST_F(ModemDiallingTest, InitialisesOnceThenSendsOnlyDialCommandsForRedialAndAn
     EXPECT_FALSE(portHeld());
 }
 
+TEST_F(ModemDiallingTest, TheEntryBesideTheMarkerIsDialledOnEveryPage) {
+    for (int p = 1; p <= 12; ++p) {
+        addEntry("P" + std::to_string(p), "X", "555-" + std::to_string(1000 + p));
+    }
+    // Page one, third row: entry 3. The page comes back with the marker on
+    // top; Enter turns to page two, whose second row is entry 11.
+    keys("<Down><Down><F1>x<Enter><Down><F1>x<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+
+    const std::string expected = line(kInit) + line("ATDT555-1003") + line("ATDT555-1011");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+}
+
 TEST_F(ModemDiallingTest, RedialWaitsThreeSecondsWithThePortClosed) {
     addEntry("ANN", "SMITH", "555-0101");
     keys("<F1>RRx<F10>");

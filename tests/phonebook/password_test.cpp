@@ -84,7 +84,9 @@ TEST(PasswordLine, DigestsOfOtherCostsOpenWithNothing) {
                               crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13),
         0);
     EXPECT_TRUE(isDigestLine(costlier));
-    EXPECT_FALSE(passwordMatches(costlier, "pw"));
+    // A line of a slightly higher cost is refused; were it checked, this
+    // case would open, and the next one (a cost of years) must then not run.
+    ASSERT_FALSE(passwordMatches(costlier, "pw"));
     EXPECT_FALSE(
         passwordMatches("$argon2id$v=19$m=65536,t=4294967295,p=1$doP4gO4s0z64yaUa4yaA3g$"
                         "qpYhBx2664uOFBWHdAmM2pzjorJQJBoiMzcG3jxk16Y",

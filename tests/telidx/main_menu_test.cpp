@@ -89,6 +89,63 @@ TEST_F(MainMenuTest, EveryEnterTrapChooses) {
     }
 }
 
+// Each row starts its own screen: Enter on the row, and the screen that then
+// waits for a key (or the menu it leads to) is the row's.
+struct RowScreen {
+    int downs;
+    int row;
+    int column;
+    std::string_view shows;  // "" for a row that leads on to another menu
+    Destination leadsTo = Destination::MainMenu;
+};
+
+TEST_F(MainMenuTest, EveryRowStartsItsOwnScreen) {
+    const RowScreen cases[] = {
+        {0, 19, 3, "IF YOU CONTINUE CURRENT ENTRIES WILL BE LOST"},
+        {1, 4, 1, "PRESS ENTER TO START OR ENTER NUMBER OF RECORD YOU WISH TO VIEW: "},
+        {2, 0, 0, "", Destination::EditMenu},
+        {3, 3, 3, "SELECT PRINTER PORT:"},
+        {4, 1, 1, "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: "},
+        {5, 2, 1, "HERE IS A LIST OF PHONE BOOK FILES ON THE DISK"},
+        {6, 1, 1, "SELECT FIELD TO PERFROM SEARCH ON. CHOICES ARE..."},
+        {7, 2, 32, "PHONE BOOK LISTINGS"},
+        {8, 19, 3, "DO YOU REALLY WANT TO QUIT? "},
+    };
+    for (const RowScreen& c : cases) {
+        SCOPED_TRACE(c.downs);
+        for (int i = 0; i < c.downs; ++i) keys("<Down>");
+        keys("<Enter>");
+        if (c.shows.empty()) {
+            EXPECT_EQ(runMainMenu(state()), c.leadsTo);
+            continue;
+        }
+        runUntilKeysRunOut([&] { runMainMenu(state()); });
+        EXPECT_EQ(text(c.row, c.column, static_cast<int>(c.shows.size())), c.shows);
+    }
+}
+
+TEST_F(MainMenuTest, EveryEditMenuRowStartsItsOwnScreen) {
+    const RowScreen cases[] = {
+        {0, 1, 1, "INPUT NUMBER OF ENTRY YOU WANT TO DELETE OR 0 ALONE FOR LIST: "},
+        {1, 3, 5, "INPUT INFORMATION THAT YOU ARE ASKED"},
+        {2, 1, 1, "INPUT NUMBER OF ENTRY YOU WISH TO CHANGE OR 0 ALONE FOR LIST: "},
+        {3, 17, 3, "THERE IS NO LIST TO ALPHABETIZE!!!"},
+        {4, 0, 0, "", Destination::MacroScreen},
+        {5, 0, 0, "", Destination::MainMenu},
+    };
+    for (const RowScreen& c : cases) {
+        SCOPED_TRACE(c.downs);
+        for (int i = 0; i < c.downs; ++i) keys("<Down>");
+        keys("<Enter>");
+        if (c.shows.empty()) {
+            EXPECT_EQ(runEditMenu(state()), c.leadsTo);
+            continue;
+        }
+        runUntilKeysRunOut([&] { runEditMenu(state()); });
+        EXPECT_EQ(text(c.row, c.column, static_cast<int>(c.shows.size())), c.shows);
+    }
+}
+
 TEST_F(MainMenuTest, QuitAnswers) {
     struct Case {
         std::string_view answer;
