@@ -1,7 +1,7 @@
 # Installing the documentation beside the programs, and the Debian package.
 #
 # The programs' own rules (telidx, telconf and the names TELIDX, TELCONF in
-# bin/) live with their sources in src/shell and src/setup. Here: the manual
+# bin/) live with their sources in src/telidx and src/telconf. Here: the manual
 # pages, compressed as man(1) expects them, in share/man/man1; the README and
 # its screenshot in share/doc/telidx; and the CPack settings for
 # `cpack -G DEB`, which scripts/package.sh runs.

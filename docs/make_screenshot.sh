@@ -14,12 +14,11 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-"$root/docs/main-menu.png"}
-build="$root/build-docs"
+build="$root/build"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELIDX_TESTS=OFF >/dev/null
-cmake --build "$build" --target telidx telconf >/dev/null
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target telidx telconf >/dev/null)
 
-export TELIDX_BIN="$build/src/shell/telidx" TELCONF_BIN="$build/src/setup/telconf"
+export TELIDX_BIN="$build/src/telidx/telidx" TELCONF_BIN="$build/src/telconf/telconf"
 # The end-to-end helpers: a private tmux server and a scratch $WORK, both
 # removed when this script ends.
 source "$root/tests/e2e/lib.sh"

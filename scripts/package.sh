@@ -17,8 +17,7 @@ mkdir -p "$build"
 exec 9>"$build/.package.lock"
 flock 9
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELIDX_TESTS=OFF >/dev/null
-cmake --build "$build"
+(cd "$root" && cmake --preset package >/dev/null && cmake --build --preset package)
 # Only this run's package is left for the caller to find.
 rm -f "$build"/telidx_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

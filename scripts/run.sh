@@ -7,13 +7,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTELIDX_TESTS=OFF >/dev/null
-cmake --build "$root/build" --target telidx telconf
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target telidx telconf)
 
 workdir=${1:-"$root/work"}
 mkdir -p "$workdir"
 cd "$workdir"
 if ! ls | grep -qix 'phone.cfg'; then
-  "$root/build/src/setup/telconf"
+  "$root/build/src/telconf/telconf"
 fi
-exec "$root/build/src/shell/telidx"
+exec "$root/build/src/telidx/telidx"
