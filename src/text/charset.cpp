@@ -3,7 +3,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 
 namespace telidx::text {
@@ -26,9 +28,19 @@ class Converter {
     iconv_t handle_;
 };
 
+// iconv takes "" for the locale's own character set and "//" for options:
+// neither may come from a file.
+bool isPlainCharsetName(std::string_view name) {
+    return !name.empty() && std::ranges::all_of(name, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+               c == ':' || c == '+';
+    });
+}
+
 }  // namespace
 
 std::optional<std::string> decodeToUtf8(std::string_view bytes, std::string_view charset) {
+    if (!isPlainCharsetName(charset)) return std::nullopt;
     const Converter converter{std::string(charset)};
     if (!converter.valid()) return std::nullopt;
 

@@ -11,7 +11,8 @@ namespace telidx::text {
 
 // The bytes in the named character set as UTF-8. A byte sequence that is
 // not valid in it becomes U+FFFD. nullopt when the C library does not know
-// the character set.
+// the character set (an empty name, which iconv would take as the locale's,
+// and names with iconv's "//" options included).
 std::optional<std::string> decodeToUtf8(std::string_view bytes, std::string_view charset);
 
 }  // namespace telidx::text
