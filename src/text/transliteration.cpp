@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "console/cp437.h"
+#include "text/utf8.h"
 
 namespace telidx::text {
 namespace {
@@ -64,74 +65,22 @@ bool isCombiningMark(char32_t c) {
     return uc_is_general_category(static_cast<ucs4_t>(c), UC_CATEGORY_M);
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 // UTF-8 cut into characters and the bytes that start none.
 struct InvalidByte {
     unsigned char byte;
 };
 using Piece = std::variant<char32_t, InvalidByte>;
 
-// The length of the UTF-8 sequence at the start of text, 0 when it is not
-// one (a stray continuation byte, an overlong form, a surrogate, a cut end).
-std::size_t sequenceLength(std::string_view text, char32_t& decoded) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        decoded = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-    if (overlong || !isCharacter(c)) return 0;
-    decoded = c;
-    return length;
-}
-
 std::vector<Piece> piecesOf(std::string_view utf8) {
     std::vector<Piece> pieces;
     while (!utf8.empty()) {
-        char32_t c = 0;
-        const std::size_t length = sequenceLength(utf8, c);
-        if (length == 0) {
+        const DecodedCharacter decoded = decodeFirst(utf8);
+        if (decoded.length == 0) {
             pieces.emplace_back(InvalidByte{static_cast<unsigned char>(utf8[0])});
             utf8.remove_prefix(1);
         } else {
-            pieces.emplace_back(c);
-            utf8.remove_prefix(length);
+            pieces.emplace_back(decoded.c);
+            utf8.remove_prefix(decoded.length);
         }
     }
     return pieces;
@@ -164,9 +113,9 @@ std::string describe(const CharacterChange& change) {
         case CharacterChange::Kind::Refused: {
             std::string text = change.original;
             std::array<char, 16> code{};
-            char32_t first = 0;
-            if (!change.original.empty() && sequenceLength(change.original, first) > 0) {
-                std::snprintf(code.data(), code.size(), " (U+%04X)", static_cast<unsigned>(first));
+            if (const DecodedCharacter first = decodeFirst(change.original); first.length > 0) {
+                std::snprintf(code.data(), code.size(), " (U+%04X)",
+                              static_cast<unsigned>(first.c));
                 text += code.data();
             }
             return text + ": no code page 437 form";
