@@ -14,9 +14,9 @@ using phonebook::PhoneEntry;
 using testing::entryOf;
 using testing::fieldsOf;
 
-const PhoneEntry kKari =
-    entryOf({"Acme, Inc.", "Kari", "Nordmann", "Sales; \"chief\"", "Storgata 1\\2", "Oslo", "",
-             "0150", "+47 22 00 00 00", "Likes \x9B and \x9C"});
+using testing::kKari;
+using testing::longCp437Text;
+using testing::trickyEntries;
 
 TEST(VCardWriter, WritesOneCardPerEntryWithTheFieldsEscaped) {
     const std::vector<PhoneEntry> entries{kKari, PhoneEntry{}};
@@ -54,13 +54,6 @@ TEST(VCardWriter, FormattedNameIsTheCompanyWhenThereIsNoName) {
     EXPECT_NE(cards.find("FN:Ann\r\nN:;Ann;;;\r\n"), std::string::npos) << cards;
 }
 
-// 255 characters, most of them two or three bytes in UTF-8.
-std::string longCp437Text() {
-    std::string text;
-    for (int i = 0; i < 255; ++i) text.push_back(static_cast<char>(i % 2 ? 0xC4 : 0x82));
-    return text;
-}
-
 TEST(VCardWriter, FoldsAt75BytesNeverInsideACharacter) {
     const std::vector<PhoneEntry> entries{
         entryOf({"", "", "", "", "", "", "", "", "", longCp437Text()})};
@@ -88,35 +81,6 @@ TEST(VCardWriter, FoldsAt75BytesNeverInsideACharacter) {
     std::string note = "NOTE:";
     for (int i = 0; i < 255; ++i) note += i % 2 ? "─" : "é";
     EXPECT_NE(unfolded.find("\n" + note + "\nEND:VCARD"), std::string::npos);
-}
-
-// Every byte a field can hold, and the characters the formats treat apart.
-std::vector<PhoneEntry> trickyEntries() {
-    std::string everyByte;
-    for (int b = 0x20; b < 0x100; ++b) {
-        if (b != 0x7F && b != ' ') everyByte.push_back(static_cast<char>(b));
-    }
-    std::vector<PhoneEntry> entries{
-        kKari,
-        PhoneEntry{},
-        entryOf({"Acme;Sales", "", "", "", "", "", "", "", "", ""}),
-        entryOf({"", "", "Smith, Jr.", "", "", "", "", "", "", ""}),
-        entryOf({"", "Mary Ann", "", "", "", "", "", "", "tel:555", "tel:no dial"}),
-        entryOf({"a,b;c\\d", "\"q\"", "x\\,y", "\\n", ",", ";", "\\", "\"", "'", "a\tb"}),
-        entryOf({"", "", "", "", "", "", "", "", "", longCp437Text()}),
-        entryOf({"BEGIN:VCARD", "END:VCARD", "item1.TEL:1", "=0D=0A", "", "", "", "", "", ""}),
-        entryOf({"Company", "First Name", "Last Name", "Title", "Address", "City", "State",
-                 "Zip Code", "Phone Number", "Comment"}),
-    };
-    for (std::size_t at = 0; at < everyByte.size(); at += 60) {
-        PhoneEntry entry;
-        for (int f = 1; f <= PhoneEntry::kFieldCount; ++f) {
-            entry.field(f) =
-                everyByte.substr((at + static_cast<std::size_t>(f) * 7) % everyByte.size(), 20);
-        }
-        entries.push_back(entry);
-    }
-    return entries;
 }
 
 TEST(RoundTrip, EntriesComeBackThroughVCardsAndCsvUnchangedAndUnreported) {
