@@ -140,8 +140,15 @@ std::string telNumber(const VCardProperty& property) {
     return number;
 }
 
+// ADR's post office box, extended address and street as one address line,
+// the street first: "Main St 1, Suite 3, PO Box 7".
+std::string streetText(const std::vector<std::string>& parts) {
+    return joinNonEmpty({parts[2], parts[1], parts[0]}, ", ");
+}
+
 std::string addressText(const VCardProperty& adr) {
-    return joinNonEmpty(components(adr, 7, ", "), ", ");
+    const std::vector<std::string> parts = components(adr, 7, ", ");
+    return joinNonEmpty({streetText(parts), parts[3], parts[4], parts[5], parts[6]}, ", ");
 }
 
 class CardMapping {
@@ -262,7 +269,7 @@ class CardMapping {
             return;
         }
         const std::vector<std::string> parts = components(adr, 7, ", ");
-        contact_.field(kAddress) = joinNonEmpty({parts[0], parts[1], parts[2]}, ", ");
+        contact_.field(kAddress) = streetText(parts);
         contact_.field(kCity) = parts[3];
         contact_.field(kState) = parts[4];
         contact_.field(kZip) = parts[5];

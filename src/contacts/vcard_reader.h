@@ -12,7 +12,7 @@
 //                  no name of its own and FN is not the company
 //   title          TITLE
 //   address, city, state, zip code
-//                  ADR street (after post office box and extended address),
+//                  ADR street (then extended address and post office box),
 //                  locality, region, postal code of the preferred ADR
 //                  (PREF=1, TYPE=pref, 2.1's PREF), else the first
 //   phone number   TEL, the preferred or the first ("tel:" of a URI dropped)
