@@ -99,10 +99,12 @@ class CsvReader {
 }  // namespace
 
 std::string csvRecord(std::span<const std::string> values) {
+    // A lone empty value would be an empty line, which is no record.
+    const bool loneEmpty = values.size() == 1 && values[0].empty();
     std::string out;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0) out.push_back(',');
-        if (!needsQuotes(values[i])) {
+        if (!loneEmpty && !needsQuotes(values[i])) {
             out += values[i];
             continue;
         }

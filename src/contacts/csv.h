@@ -18,7 +18,8 @@ struct CsvRecord {
     int line = 0;  // where the record starts
 };
 
-// One record and its CR LF.
+// One record and its CR LF. A record of one empty value is written "",
+// since an empty line is no record.
 std::string csvRecord(std::span<const std::string> values);
 
 // Every record; lines with nothing on them are skipped. Throws FormatError

@@ -65,6 +65,7 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
         {{"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
         {{"two\nlines", ""}, "\"two\nlines\",\r\n"},
         {{"", ""}, ",\r\n"},
+        {{""}, "\"\"\r\n"},
     };
     for (const auto& [values, line] : cases) {
         EXPECT_EQ(csvRecord(values), line);
