@@ -12,6 +12,12 @@
 #include "console/cp437.h"
 #include "support/temp_dir.h"
 
+// glibc's setlocale keeps the search list it builds from LOCPATH (about 40
+// bytes a call); the leak checker of the sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:__argz_add_sep\n";
+}
+
 namespace telidx::text {
 namespace {
 
