@@ -74,12 +74,12 @@ using Piece = std::variant<char32_t, InvalidByte>;
 std::vector<Piece> piecesOf(std::string_view utf8) {
     std::vector<Piece> pieces;
     while (!utf8.empty()) {
-        const DecodedCharacter decoded = decodeFirst(utf8);
-        if (decoded.length == 0) {
+        const Utf8Character decoded = decodeUtf8(utf8);
+        if (decoded.status != Utf8Character::Status::Complete) {
             pieces.emplace_back(InvalidByte{static_cast<unsigned char>(utf8[0])});
             utf8.remove_prefix(1);
         } else {
-            pieces.emplace_back(decoded.c);
+            pieces.emplace_back(decoded.value);
             utf8.remove_prefix(decoded.length);
         }
     }
@@ -113,9 +113,10 @@ std::string describe(const CharacterChange& change) {
         case CharacterChange::Kind::Refused: {
             std::string text = change.original;
             std::array<char, 16> code{};
-            if (const DecodedCharacter first = decodeFirst(change.original); first.length > 0) {
+            if (const Utf8Character first = decodeUtf8(change.original);
+                first.status == Utf8Character::Status::Complete) {
                 std::snprintf(code.data(), code.size(), " (U+%04X)",
-                              static_cast<unsigned>(first.c));
+                              static_cast<unsigned>(first.value));
                 text += code.data();
             }
             return text + ": no code page 437 form";

@@ -1,4 +1,4 @@
-// Strict UTF-8.
+// Encoding and decoding UTF-8.
 #include "text/utf8.h"
 
 #include <array>
@@ -7,10 +7,6 @@
 namespace telidx::text {
 namespace {
 
-bool isCharacter(char32_t c) {
-    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-}
-
 void appendHex(std::string& out, unsigned value) {
     std::array<char, 8> hex{};
     std::snprintf(hex.data(), hex.size(), "\\x%02X", value);
@@ -18,35 +14,6 @@ void appendHex(std::string& out, unsigned value) {
 }
 
 }  // namespace
-
-DecodedCharacter decodeFirst(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const auto lead = static_cast<unsigned char>(utf8[0]);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t c = 0;
-    if (lead >= 0xC2 && lead < 0xE0) {
-        length = 2;
-        c = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3;
-        c = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        c = lead & 0x07;
-    } else {
-        return {};
-    }
-    if (utf8.size() < length) return {};
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(utf8[i]);
-        if ((next & 0xC0) != 0x80) return {};
-        c = (c << 6) | (next & 0x3F);
-    }
-    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
-    if (overlong || !isCharacter(c)) return {};
-    return {c, length};
-}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -66,17 +33,48 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+Utf8Character decodeUtf8(std::string_view bytes) {
+    using Status = Utf8Character::Status;
+    if (bytes.empty()) return {Status::Incomplete, 0, 0};
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) return {Status::Complete, lead, 1};
+    std::size_t length = 0;
+    char32_t value = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return {Status::Invalid, 0, 1};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) return {Status::Incomplete, 0, 0};
+        const auto next = static_cast<unsigned char>(bytes[i]);
+        if ((next & 0xC0) != 0x80) return {Status::Invalid, 0, i};
+        value = (value << 6) | (next & 0x3F);
+    }
+    const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+    if (overlong || surrogate || value > 0x10FFFF) return {Status::Invalid, 0, length};
+    return {Status::Complete, value, length};
+}
+
 std::string printable(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     while (!utf8.empty()) {
-        const DecodedCharacter decoded = decodeFirst(utf8);
-        if (decoded.length == 0) {
+        const Utf8Character decoded = decodeUtf8(utf8);
+        if (decoded.status != Utf8Character::Status::Complete) {
             appendHex(out, static_cast<unsigned char>(utf8[0]));
             utf8.remove_prefix(1);
             continue;
         }
-        const char32_t c = decoded.c;
+        const char32_t c = decoded.value;
         if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
             appendHex(out, static_cast<unsigned>(c));
         } else {

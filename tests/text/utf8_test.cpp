@@ -1,4 +1,4 @@
-// Strict UTF-8 decoding and the printable form of untrusted text.
+// The printable form of untrusted text, and the strict decoding it rests on.
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>
@@ -29,10 +29,11 @@ TEST(Utf8, DecodesOnlyWellFormedCharacters) {
         {"", 0, 0},
     };
     for (const Case& c : cases) {
-        const DecodedCharacter decoded = decodeFirst(c.text);
-        EXPECT_EQ(decoded.length, c.length) << c.text;
+        const Utf8Character decoded = decodeUtf8(c.text);
+        const bool complete = decoded.status == Utf8Character::Status::Complete;
+        EXPECT_EQ(complete ? decoded.length : 0, c.length) << c.text;
         if (c.length > 0) {
-            EXPECT_EQ(decoded.c, c.c) << c.text;
+            EXPECT_EQ(decoded.value, c.c) << c.text;
         }
     }
 }
@@ -41,8 +42,8 @@ TEST(Utf8, EncodesWhatItDecodes) {
     for (const char32_t c : {U'A', U'\u00FF', U'\u0800', U'\uFFFD', U'\U00010000', U'\U0010FFFF'}) {
         std::string encoded;
         appendUtf8(encoded, c);
-        const DecodedCharacter decoded = decodeFirst(encoded);
-        EXPECT_EQ(decoded.c, c);
+        const Utf8Character decoded = decodeUtf8(encoded);
+        EXPECT_EQ(decoded.value, c);
         EXPECT_EQ(decoded.length, encoded.size());
     }
 }
