@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev libsodium-dev libgtest-dev
+  libunistring-dev locales   # composition for the transliteration; locales to test it in
+  python3-vobject abook      # the contact export and import are checked against them
   tmux                    # the end-to-end tests
   man-db dpkg-dev bsdextrautils   # the manual page check and the Debian package
   clang libclang-rt-dev   # the fuzz targets and the sanitizer build

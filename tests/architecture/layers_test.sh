@@ -18,7 +18,8 @@ declare -A may_include=(
   [output]="output screen_kit console platform phonebook text"
   [dialer]="dialer screen_kit console platform phonebook text"
   [setup]="setup console platform phonebook text"
-  [telidx]="telidx editing files output dialer screen_kit console terminal platform phonebook text"
+  [contacts]="contacts phonebook platform text"
+  [telidx]="telidx editing files output dialer contacts screen_kit console terminal platform phonebook text"
   [telconf]="telconf setup console terminal platform text"
 )
 
