@@ -33,12 +33,9 @@ program_pid() {
 }
 
 # The shell's own check after the program: line editing and echo are on.
+# The pane's shell records the exit status only after this shell has ended,
+# so once e2e_wait_exit has seen it the modes are all written.
 expect_modes_restored() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [[ -s "$STTY" ]] && break
-        sleep 0.1
-    done
     [[ -s "$STTY" ]] || e2e_fail "no terminal modes were recorded after the program ($1)"
     grep -qE '(^|[ ;])icanon' "$STTY" && ! grep -qE -- '-icanon' "$STTY" ||
         e2e_fail "line editing (icanon) is off after the program ($1)"
@@ -152,9 +149,12 @@ faults_answer "INPUT COMMENT: " "CHANGED-BEFORE-HANGUP"
 faults_answer "DO YOU WANT TO CHANGE ANOTHER ENTRY? " "n"
 e2e_wait_for "[ ] DEFINE MACROS"
 PID=$(program_pid)
-# The terminal goes away: tmux closes the pane and hangs up its line.
+START=$(faults_process_start "$PID")
+# The terminal goes away: tmux closes the pane and hangs up its line. The
+# pane's shell dies of the hang-up at once, so the program ends an orphan,
+# which nobody in this test collects: its end is seen in its state.
 _e2e_tmux kill-pane -t "$E2E_SESSION"
-faults_wait_gone "$PID" 15
+faults_wait_gone "$PID" "$START" 15
 [[ "$(saved_files)" == "SAVED001.FON" ]] || e2e_fail "after the hang-up: saved files '$(saved_files)'"
 [[ "$(head -n 1 "$WORK/SAVED001.FON" | tr -d '\r')" == "$LOCKED_LINE" ]] ||
     e2e_fail "SAVED001.FON does not carry LOCKED.FON's password line"

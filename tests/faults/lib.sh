@@ -119,11 +119,34 @@ faults_descendant_pid() {
     return 1
 }
 
-# faults_wait_gone PID [SECONDS]: waits until the process has ended.
+# faults_process_start PID: when process PID started, in clock ticks since
+# boot; with the number it names one process, never a later one that is
+# given the same number.
+faults_process_start() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    local -a fields
+    read -r -a fields <<<"${stat##*) }"
+    echo "${fields[19]}"
+}
+
+# True while the process PID that started at START runs. A process that has
+# ended but whose parent has not yet collected it (a zombie) has ended: an
+# orphan is collected by the system's first process, whenever that gets to
+# it, or never.
+faults_process_runs() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    local -a fields
+    read -r -a fields <<<"${stat##*) }"
+    [[ "${fields[0]}" != [ZX] && "${fields[19]}" == "$2" ]]
+}
+
+# faults_wait_gone PID START [SECONDS]: waits until the process has ended.
 faults_wait_gone() {
-    local pid=$1 seconds=${2:-10} i
+    local pid=$1 start=$2 seconds=${3:-10} i
     for ((i = 0; i < seconds * 10; i++)); do
-        kill -0 "$pid" 2>/dev/null || return 0
+        faults_process_runs "$pid" "$start" || return 0
         sleep 0.1
     done
     e2e_fail "process $pid did not end within ${seconds}s"
