@@ -3,7 +3,7 @@
 # listed, one deleted, one changed and the book sorted from the edit menu,
 # then listed again; every screen read back from the terminal.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harness.sh"
 
 e2e_setup
 e2e_config_nomodem
@@ -31,7 +31,7 @@ expect_row() {
 }
 
 main_menu() {
-    e2e_wait_for "[ ] QUIT PROGRAM"
+    e2e_wait_menu
     e2e_wait_for "[ ] VIEW CURRENT PHONE BOOK"
 }
 
@@ -143,7 +143,7 @@ expect_row 12 " 2 ) ACME TOOLS"
 expect_row 13 "     ANN YOUNG BOSS"
 expect_row 16 "     555-9999"
 expect_row 17 "     GOLF"
-e2e_screen | grep -qF "BETA BAKERY" && e2e_fail "the deleted entry is still listed"
+e2e_expect_not "BETA BAKERY"
 e2e_keys Space
 main_menu
 

@@ -4,7 +4,7 @@
 # a terminal too small, then resized; a termination signal in the menu; a
 # crash.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 
 expect_text_at() {
@@ -166,6 +166,6 @@ e2e_wait_exit
 [[ "$(e2e_exit_status)" == $((128 + 11)) ]] || e2e_fail "status $(e2e_exit_status) after SIGSEGV"
 e2e_wait_for 'e2e$'
 e2e_tty_restored || e2e_fail "the terminal modes were not restored after a crash"
-! e2e_screen | grep -qF "PRESS ANY KEY" || e2e_fail "the crash left the program's screen up"
+e2e_expect_not "PRESS ANY KEY"
 
 e2e_pass

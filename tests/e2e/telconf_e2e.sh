@@ -3,7 +3,7 @@
 # byte for byte, the closing lines left readable above the shell prompt; and
 # an aborted run that leaves the old PHONE.CFG as it was.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 
 # --- A modem on COM2 at 1200 baud, tone dialling --------------------------
