@@ -30,30 +30,27 @@ e2e_start_at_menu "$TELIDX_BIN"
 e2e_load BOOK
 e2e_choose "$E2E_MENU_DIALER"
 e2e_wait_for "PHONE BOOK LISTINGS"
-e2e_expect "press F1 to dial number"
 e2e_wait_for "FIRST9 LAST9"
-e2e_expect "FIRST1 LAST1"
-e2e_expect "(030) 555-01 9"
-e2e_expect_not "FIRST10 LAST10"
+# Entries 1 to 9 with their numbers, the marker beside the first.
+e2e_golden page-1
 
 # --- Page 2 and back -----------------------------------------------------------
 e2e_keys Enter
 e2e_wait_for "FIRST10 LAST10"
-e2e_expect_not "FIRST1 LAST1"
-[[ "$(e2e_row 6)" == *"☼"*"FIRST10 LAST10"*"(030) 555-01 10"* ]] ||
-    e2e_fail "entry 10 is not on the first table row with the marker"
+# Entry 10 alone, on the first table row, beside the marker.
+e2e_golden page-2
 e2e_keys Enter
 e2e_wait_for "FIRST1 LAST1"
-e2e_expect "FIRST9 LAST9"
+e2e_golden page-1
 
 # --- Dial entry 2, redial, close ----------------------------------------------
 e2e_keys Down
 e2e_wait_until 10 "the marker on row 8" marker_on 8
 e2e_keys F1
 e2e_wait_for "DIALING"
-e2e_wait_for "FIRST2 LAST2"
-e2e_expect "PRESS 'r' TO REDIAL OR ANY"
-e2e_expect "OTHER KEY TO CLOSE COM PORT"
+e2e_wait_for "OTHER KEY TO CLOSE COM PORT"
+# The dialling box over the listing, with the marked entry's name.
+e2e_golden dialling
 e2e_modem_received "$INIT"$'\r'"ATDT(030) 555-01 2"$'\r'
 lock_seen=no
 [[ -e "$(e2e_modem_lock)" ]] && lock_seen=yes
@@ -68,8 +65,8 @@ e2e_expect "DIALING"
 
 e2e_type "x"
 e2e_wait_gone_from_screen "DIALING"
-e2e_expect "PHONE BOOK LISTINGS"
-e2e_expect "FIRST1 LAST1"
+# The same page again, the marker back on the first row.
+e2e_golden page-1
 [[ "$lock_seen" == yes && -e "$(e2e_modem_lock)" ]] && e2e_fail "the port's lock stayed after closing"
 
 # --- Back to the main menu and out ----------------------------------------------

@@ -1,11 +1,13 @@
 # The end-to-end harness: TELIDX and TELCONF run in a private, detached tmux
-# server, keys go in with send-keys, the screen comes back with capture-pane;
-# the modem is a stand-in on a pseudo-terminal. Every end-to-end script sources it first:
+# server, keys go in with send-keys, the screen comes back with capture-pane
+# and is compared with golden screens; the modem is a stand-in on a
+# pseudo-terminal. Every end-to-end script sources it first:
 #
 #   source "$(dirname "$0")/harness.sh"
 #   e2e_setup
 #   e2e_config_nomodem
 #   e2e_start_at_menu "$TELIDX_BIN"
+#   e2e_golden main-menu
 #   e2e_choose "$E2E_MENU_QUIT"
 #   e2e_answer "DO YOU REALLY WANT TO QUIT? " "y"
 #   ...
@@ -19,12 +21,24 @@
 #   TELIDX_SOURCE            the source tree, for the package and manual tests
 #   E2E_OUTPUT               where a failing script keeps its output (default
 #                            ${TMPDIR:-/tmp}/telidx-e2e-output)
+#   E2E_GOLDEN_UPDATE=1      the golden screens are written from what the
+#                            programs show instead of compared with it; read
+#                            the changes (git diff tests/e2e/golden) before
+#                            committing them
+#
+# Golden screens live in golden/SCRIPT/NAME.txt (capture-pane -p, the text)
+# and golden/SCRIPT/NAME.ansi (capture-pane -p -e, the text with its colours
+# and attributes as escape sequences), and are compared with diff -u. In the
+# colour form every cell has the colours the eye sees (visible_colours.pl):
+# the foreground a blank cell happens to be drawn in depends on what the
+# screen showed before, and does not show. `cat -v` or `less -R` reads them.
 #
 # A failing script keeps, in E2E_OUTPUT/SCRIPT: what it printed (output.log),
 # a trace of every command with its time (trace.log), the last screen as text
 # and with colours and the pane's history, the program's directory (work/),
 # the harness's own files (private/: exit status, terminal modes, modem
-# bytes). A passing or skipped script leaves nothing there.
+# bytes) and the screens that differed from their golden ones. A passing or
+# skipped script leaves nothing there.
 #
 # The program runs under a small shell that notes the terminal's modes
 # before and after it and, once it ends, records its exit status and prints
@@ -37,6 +51,7 @@
 E2E_SESSION=main
 E2E_HARNESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TEST_NAME=$(basename "${0:-e2e}" .sh)
+E2E_GOLDEN_DIR="$E2E_HARNESS_DIR/golden/$E2E_TEST_NAME"
 
 # Rows are cut into columns by character, so the test shell needs a UTF-8
 # locale whatever the caller's.
@@ -378,71 +393,55 @@ e2e_cursor_row() {
     echo $(($(_e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_y}') + 1))
 }
 
-# --- Screens ----------------------------------------------------------------------
+# --- Golden screens -------------------------------------------------------------
 
-# e2e_colour_at ROW COL: the colours of the cell at (ROW, COL) as DOS colour
-# numbers, "FG BG", with " blink" added for a blinking cell; "d" stands for
-# the terminal's default colour. Read from the escape capture, whose colour
-# state runs on from row to row.
-e2e_colour_at() {
-    local want_row=$1 want_col=$2
-    local fg=d bg=d bold=0 blink=0 row=0 line
-    # ANSI colour order to DOS order and back: the mapping is its own inverse.
-    local -a dos=(0 4 2 6 1 5 3 7)
-    while IFS= read -r line; do
-        row=$((row + 1))
-        local col=0 i=0 n=${#line}
-        while ((i < n)); do
-            local c=${line:i:1}
-            if [[ "$c" == $'\e' && "${line:i+1:1}" == "[" ]]; then
-                local rest=${line:i+2} params=
-                params=${rest%%m*}
-                i=$((i + 2 + ${#params} + 1))
-                local -a codes
-                IFS=';' read -r -a codes <<<"${params:-0}"
-                local k=0
-                while ((k < ${#codes[@]})); do
-                    local code=${codes[k]:-0}
-                    case "$code" in
-                    0) fg=d bg=d bold=0 blink=0 ;;
-                    1) bold=1 ;;
-                    22) bold=0 ;;
-                    5) blink=1 ;;
-                    25) blink=0 ;;
-                    3[0-7]) fg=${dos[code - 30]} ;;
-                    9[0-7]) fg=$((${dos[code - 90]} + 8)) ;;
-                    39) fg=d ;;
-                    4[0-7]) bg=${dos[code - 40]} ;;
-                    10[0-7]) bg=${dos[code - 100]} ;;
-                    49) bg=d ;;
-                    38 | 48)
-                        local value=${codes[k + 2]:-0}
-                        ((value < 16)) && value=$(((value & 8) + ${dos[value & 7]}))
-                        [[ "$code" == 38 ]] && fg=$value || bg=$value
-                        k=$((k + 2))
-                        ;;
-                    esac
-                    k=$((k + 1))
-                done
-                continue
-            fi
-            col=$((col + 1))
-            if ((row == want_row && col == want_col)); then
-                local shown=$fg suffix=
-                [[ "$fg" != d && $bold == 1 && $fg -lt 8 ]] && shown=$((fg + 8))
-                ((blink)) && suffix=" blink"
-                printf '%s %s%s\n' "$shown" "$bg" "$suffix"
-                return 0
-            fi
-            i=$((i + 1))
-        done
-        if ((row == want_row)); then
-            # Past the row's last character: blanks in the colours in effect.
-            printf '%s %s\n' "$fg" "$bg"
-            return 0
-        fi
-    done < <(e2e_screen_colours)
-    e2e_fail "no cell at row $want_row, column $want_col"
+# e2e_golden NAME [SECONDS]: waits until the screen, as text and with its
+# colours, is the golden screen NAME; on timeout shows how it differs and
+# fails. With E2E_GOLDEN_UPDATE=1 the golden files are written from the
+# screen instead, once it has settled.
+e2e_golden() {
+    local name=$1 seconds=${2:-10}
+    local golden="$E2E_GOLDEN_DIR/$name" shown="$E2E_PRIVATE/golden-$name"
+    if [[ "${E2E_GOLDEN_UPDATE:-}" == 1 ]]; then
+        _e2e_poll "$seconds" _e2e_screen_settled "$shown" ||
+            e2e_fail "the screen did not settle for the golden screen $name"
+        mkdir -p "$E2E_GOLDEN_DIR"
+        cp "$shown.txt" "$golden.txt"
+        cp "$shown.ansi" "$golden.ansi"
+        echo "NOTE $E2E_TEST_NAME: golden screen $name written" >&2
+        return 0
+    fi
+    [[ -f "$golden.txt" && -f "$golden.ansi" ]] ||
+        e2e_fail "no golden screen $name in $E2E_GOLDEN_DIR (E2E_GOLDEN_UPDATE=1 writes it)"
+    _e2e_poll "$seconds" _e2e_screen_is "$golden" "$shown" && return 0
+    mkdir -p "$E2E_KEEP/golden"
+    cp "$shown.txt" "$shown.ansi" "$E2E_KEEP/golden/"
+    diff -u --label "golden $name.txt" --label "shown" "$golden.txt" "$shown.txt" >&2 || true
+    # Escapes written as \e, so that the log stays readable.
+    diff -u --label "golden $name.ansi" --label "shown" "$golden.ansi" "$shown.ansi" |
+        sed 's/\x1b/\\e/g' >&2 || true
+    e2e_fail "the screen is not the golden screen $name"
+}
+
+_e2e_capture_both() {
+    e2e_screen >"$1.txt" && e2e_screen_shown >"$1.ansi"
+}
+
+# _e2e_screen_is GOLDEN SHOWN: the screen, captured to SHOWN.*, is GOLDEN.*.
+_e2e_screen_is() {
+    _e2e_capture_both "$2" && cmp -s "$1.txt" "$2.txt" && cmp -s "$1.ansi" "$2.ansi"
+}
+
+# True once captures over half a second agree. Only for writing golden
+# screens: the script has waited for the screen it wants before.
+_e2e_screen_settled() {
+    local i
+    _e2e_capture_both "$1" || return 1
+    for i in 1 2 3 4 5; do
+        sleep 0.1
+        _e2e_capture_both "$1.again" || return 1
+        cmp -s "$1.again.txt" "$1.txt" && cmp -s "$1.again.ansi" "$1.ansi" || return 1
+    done
 }
 
 # e2e_screen_state: the screen with the colours that show, and the cursor.
