@@ -37,8 +37,8 @@
 # a trace of every command with its time (trace.log), the last screen as text
 # and with colours and the pane's history, the program's directory (work/),
 # the harness's own files (private/: exit status, terminal modes, modem
-# bytes) and the screens that differed from their golden ones. A passing or
-# skipped script leaves nothing there.
+# bytes, sanitizer reports) and the screens that differed from their golden
+# ones. A passing or skipped script leaves nothing there.
 #
 # The program runs under a small shell that notes the terminal's modes
 # before and after it and, once it ends, records its exit status and prints
@@ -49,6 +49,8 @@
 # tmux is a dependency of the project: a missing tmux fails the test.
 
 E2E_SESSION=main
+# The exit status of a program that a sanitizer stopped.
+E2E_SANITIZER_STATUS=86
 E2E_HARNESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TEST_NAME=$(basename "${0:-e2e}" .sh)
 E2E_GOLDEN_DIR="$E2E_HARNESS_DIR/golden/$E2E_TEST_NAME"
@@ -145,8 +147,9 @@ e2e_fail() {
     exit 1
 }
 
-# e2e_pass: the script passed.
+# e2e_pass: the script passed, unless a sanitizer reported something.
 e2e_pass() {
+    _e2e_expect_no_sanitizer_report
     echo "PASS $E2E_TEST_NAME"
     exit 0
 }
@@ -184,12 +187,30 @@ e2e_setup() {
     E2E_PRIVATE=$(mktemp -d "${TMPDIR:-/tmp}/telidx-e2e-tmux.XXXXXX")
     E2E_SOCKET="telidx-$$-${RANDOM}${RANDOM}"
     export WORK E2E_PRIVATE E2E_SOCKET
+    # A program built with the address and undefined-behaviour sanitizers
+    # writes its reports here, not onto the screen, and e2e_pass fails on
+    # any. Where a report cannot be written (under a file-size limit) the
+    # program's own exit status tells: e2e_wait_exit fails on it.
+    mkdir -p "$E2E_PRIVATE/sanitizer"
+    export ASAN_OPTIONS="log_path=$E2E_PRIVATE/sanitizer/asan:exitcode=$E2E_SANITIZER_STATUS${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    export UBSAN_OPTIONS="log_path=$E2E_PRIVATE/sanitizer/ubsan:exitcode=$E2E_SANITIZER_STATUS:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
     # No status line, so the pane is the whole window.
     cat >"$E2E_PRIVATE/tmux.conf" <<'EOF'
 set -g status off
 set -g default-terminal tmux-256color
 set -g history-limit 2000
 EOF
+}
+
+_e2e_expect_no_sanitizer_report() {
+    [[ -n "${E2E_PRIVATE:-}" && -d "$E2E_PRIVATE/sanitizer" ]] || return 0
+    local report
+    for report in "$E2E_PRIVATE/sanitizer"/*; do
+        [[ -e "$report" ]] || continue
+        echo "---- $(basename "$report") ----" >&2
+        head -n 60 "$report" >&2
+        e2e_fail "a sanitizer reported an error in a program"
+    done
 }
 
 # e2e_start COLS ROWS CMD...: runs CMD in a new detached session of that
@@ -379,6 +400,9 @@ e2e_exit_status() {
 e2e_wait_exit() {
     local seconds=${1:-10}
     _e2e_poll "$seconds" e2e_exited || e2e_fail "the program did not end within ${seconds}s"
+    _e2e_expect_no_sanitizer_report
+    [[ "$(e2e_exit_status)" != "$E2E_SANITIZER_STATUS" ]] ||
+        e2e_fail "a sanitizer stopped the program (exit status $E2E_SANITIZER_STATUS)"
 }
 
 # True when the program, now ended, left the terminal's modes (echo, line
