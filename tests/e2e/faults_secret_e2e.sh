@@ -13,10 +13,12 @@ e2e_config_nomodem
 
 command -v script >/dev/null || e2e_fail "script(1) is needed to record the terminal"
 
-# Letters that no screen text, escape sequence or listing of the program
-# holds three in a row of.
-PASSWORD="zqxj-KVW7-wkvq"
-WRONG="zqxj-KVW7-wkvz"
+# No screen text, escape sequence or listing of the program holds three
+# characters in a row of the password, and every three in a row hold a "-"
+# or a ".", which no Argon2id digest line holds: a digest's random salt and
+# hash cannot look like a piece of the password.
+PASSWORD="zq-K.7-wk.v"
+WRONG="zq-K.7-wk.x"
 RECORDS="$E2E_PRIVATE/records"
 mkdir -p "$RECORDS"
 
