@@ -2,7 +2,10 @@
 // expect them: names found without regard to case (an exact match wins),
 // files read whole, and writes that replace a file atomically so that a full
 // disk, a crash or a kill never leaves a half-written file or destroys the
-// old one. Names are code page 437 text; on disk they are UTF-8.
+// old one. A write follows a symbolic link only where the kernel's
+// protected-symlink rule would, and a name that matches only by letter case
+// is written only when it is the user's own file. Names are code page 437
+// text; on disk they are UTF-8.
 #pragma once
 
 #include <filesystem>
@@ -13,6 +16,12 @@
 #include "platform/failure.h"
 
 namespace telidx::platform {
+
+// Who may read a file that a write creates; a replaced file keeps its mode.
+enum class NewFileMode {
+    Usual,      // 0666 less the umask, as any program creates files
+    OwnerOnly,  // 0600: the file holds a password line
+};
 
 class Directory {
   public:
@@ -27,9 +36,17 @@ class Directory {
     // no regular file, or is far larger than any file of the programs.
     std::string read(std::string_view name) const;
     // Creates or replaces the file with the bytes: written to a temporary
-    // file beside it, synced and renamed over it. Throws Failure; the old
-    // file then stays as it was and no temporary file is left.
-    void replace(std::string_view name, std::string_view bytes) const;
+    // file beside it (mode 0600 until it has its name), synced and renamed
+    // over it. A replaced file keeps its owner and group where the process
+    // may give them, and its mode without a setuid or setgid bit. A link at
+    // the name is followed to the file it names, unless it lies in a folder
+    // that is sticky and writable by anyone and neither the user nor the
+    // folder's owner made it; a name that differs only in letter case from
+    // an entry stands for that entry only when it is the user's own regular
+    // file. Throws Failure; the old file then stays as it was and no
+    // temporary file is left.
+    void replace(std::string_view name, std::string_view bytes,
+                 NewFileMode mode = NewFileMode::Usual) const;
     // True when any directory entry has the name (in any letter case).
     bool holds(std::string_view name) const;
     // The listing of the files matching a DOS wildcard. Throws Failure when
