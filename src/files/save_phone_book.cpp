@@ -60,10 +60,14 @@ screen_kit::Destination savePhoneBook(screen_kit::ProgramState& state) {
         console.inputText("DO YOU WANT TO PASSWORD PROTECT THIS FILE", PromptForm::Question);
     std::optional<std::string> failure;
     try {
+        const bool protect = text::answersYes(answer);
         const std::string passwordLine =
-            text::answersYes(answer) ? askPassword(console) : std::string(phonebook::kNoPassword);
-        state.directory.replace(name + ".FON",
-                                phonebook::phoneBookFileText(passwordLine, state.book));
+            protect ? askPassword(console) : std::string(phonebook::kNoPassword);
+        // A new protected file is the owner's alone: its digest is open to
+        // guessing by anyone who can read it.
+        state.directory.replace(
+            name + ".FON", phonebook::phoneBookFileText(passwordLine, state.book),
+            protect ? platform::NewFileMode::OwnerOnly : platform::NewFileMode::Usual);
         state.bookChanged = false;
         state.loadedPasswordLine = passwordLine;
     } catch (const platform::Failure& error) {
