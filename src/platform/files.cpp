@@ -304,6 +304,24 @@ class TemporaryFile {
     posix::UniqueFd fd_;
 };
 
+// Gives the temporary file the name unless an entry holds it, atomically:
+// of two programs claiming one name, one gets it. False when it is taken.
+bool claimName(int folder, const std::string& temporary, const std::string& name) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) failWithErrno(errno);
+    // A file system without the no-replace rename: a hard link claims the
+    // name as safely, and the temporary name then goes.
+    if (::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    failWithErrno(errno);
+}
+
 std::string readWhole(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) failWithErrno(errno);
@@ -364,6 +382,23 @@ void Directory::replace(std::string_view name, std::string_view bytes, NewFileMo
     [[maybe_unused]] const int modeSet =
         ::fchmod(temporary.fd(), old ? keptMode(*old) : newFileMode(mode));
     syncFolder(target.folder.get());
+}
+
+std::optional<std::string> Directory::createUnderFreeName(std::span<const std::string> names,
+                                                          std::string_view bytes,
+                                                          NewFileMode mode) const {
+    if (names.empty()) return std::nullopt;
+    const posix::UniqueFd folder = openFolder(AT_FDCWD, path_.empty() ? "." : path_.string());
+    TemporaryFile temporary(folder.get(), diskName(names.front()));
+    temporary.write(bytes);
+    for (const std::string& name : names) {
+        if (holds(name) || !claimName(folder.get(), temporary.name(), diskName(name))) continue;
+        temporary.keep();
+        [[maybe_unused]] const int modeSet = ::fchmod(temporary.fd(), newFileMode(mode));
+        syncFolder(folder.get());
+        return name;
+    }
+    return std::nullopt;
 }
 
 bool Directory::holds(std::string_view name) const {

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,14 @@ class Directory {
     // temporary file is left.
     void replace(std::string_view name, std::string_view bytes,
                  NewFileMode mode = NewFileMode::Usual) const;
+    // Writes the bytes as a new file under the first of the names (plain
+    // names, no folders) that no directory entry holds in any letter case,
+    // a dangling link included. The name is claimed without replacing
+    // anything, so two programs never take the same one: a name taken
+    // meanwhile passes to the next. nullopt when every name is taken.
+    // Throws Failure; no temporary file is then left.
+    std::optional<std::string> createUnderFreeName(std::span<const std::string> names,
+                                                   std::string_view bytes, NewFileMode mode) const;
     // True when any directory entry has the name (in any letter case).
     bool holds(std::string_view name) const;
     // The listing of the files matching a DOS wildcard. Throws Failure when

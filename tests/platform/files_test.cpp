@@ -229,6 +229,22 @@ TEST(DirectoryReplace, WriteBeyondTheFileSizeLimitLeavesTheOldFileWhole) {
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"BIG.FON"});
 }
 
+TEST(DirectoryCreateUnderFreeName, TakesTheFirstNameNoEntryHoldsAndNeverReplacesOne) {
+    const TempDir dir;
+    dir.write("a.fon", "someone's own\r\n");
+    const Directory directory(dir.path());
+    const std::vector<std::string> names = {"A.FON", "B.FON"};
+
+    EXPECT_EQ(directory.createUnderFreeName(names, "first\r\n", NewFileMode::OwnerOnly), "B.FON");
+    EXPECT_EQ(directory.createUnderFreeName(names, "second\r\n", NewFileMode::Usual), std::nullopt);
+
+    EXPECT_EQ(dir.read("a.fon"), "someone's own\r\n");
+    EXPECT_EQ(dir.read("B.FON"), "first\r\n");
+    EXPECT_EQ(modeOf(dir / "B.FON"), 0600u);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"B.FON", "a.fon"}))
+        << "no temporary file is left when every name is taken";
+}
+
 // The rule of the kernel's protected_symlinks, applied by the program
 // itself because it resolves the link to rename over the file it names.
 TEST(DirectoryReplace, FollowsALinkOnlyWhereTheKernelsProtectedLinkRuleWould) {
