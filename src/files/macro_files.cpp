@@ -21,6 +21,9 @@ using console::PromptForm;
 
 constexpr std::array<int, 5> kPrintZones = {1, 15, 29, 43, 57};
 
+// What a name may hold so that the load can list and find its file.
+constexpr const char* kNameRule = "A NAME MAY NOT START WITH A DOT NOR HOLD A COMMA, / OR \\";
+
 std::vector<std::string> readListing(const platform::Directory& directory) {
     const std::string listing = directory.listing("*.mac", platform::ListingForm::Bare);
     text::FieldReader reader(listing);
@@ -92,11 +95,15 @@ screen_kit::Destination saveMacros(screen_kit::ProgramState& state) {
         return screen_kit::Destination::MacroScreen;
     }
     std::optional<std::string> failure;
-    try {
-        state.directory.replace(phonebook::macroFileName(name),
-                                phonebook::macroFileText(console.keyMacros()));
-    } catch (const platform::Failure& error) {
-        failure = error.reason();
+    if (!phonebook::isMacroName(name)) {
+        failure = kNameRule;
+    } else {
+        try {
+            state.directory.replace(phonebook::macroFileName(name),
+                                    phonebook::macroFileText(console.keyMacros()));
+        } catch (const platform::Failure& error) {
+            failure = error.reason();
+        }
     }
     console.locate(6, 1);
     if (!failure) {

@@ -17,6 +17,10 @@ namespace {
 using console::Echo;
 using console::PromptForm;
 
+// What a name may hold so that the load can find its file.
+constexpr std::string_view kNameRule =
+    "A NAME IS 1 TO 8 CHARACTERS WITHOUT BLANKS, DOTS, COMMAS, / OR \\";
+
 // The digest line of a password typed without echo on the bracket guide.
 // Throws platform::Failure when there is not enough memory to hash it.
 std::string askPassword(console::Console& console) {
@@ -54,6 +58,10 @@ screen_kit::Destination savePhoneBook(screen_kit::ProgramState& state) {
     const std::string name =
         console.inputText("ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: ", PromptForm::Plain);
     if (name.empty()) {
+        return screen_kit::Destination::MainMenu;
+    }
+    if (!phonebook::isPhoneBookName(name)) {
+        showOutcome(console, std::string(kNameRule));
         return screen_kit::Destination::MainMenu;
     }
     const std::string answer =

@@ -35,4 +35,10 @@ std::string macroFileName(std::string_view typedName) {
     return std::string(typedName.substr(0, kFileNameLength)) + ".MAC";
 }
 
+bool isMacroName(std::string_view typedName) {
+    const std::string_view saved = typedName.substr(0, kFileNameLength);
+    return !saved.empty() && saved.front() != ' ' && saved.front() != '.' && saved.front() != '"' &&
+           std::ranges::all_of(saved, isListedNameCharacter);
+}
+
 }  // namespace telidx::phonebook

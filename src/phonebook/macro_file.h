@@ -23,4 +23,9 @@ std::optional<std::vector<std::string>> readMacroFile(std::string_view text);
 // The file a typed name saves to: its first eight characters and ".MAC".
 std::string macroFileName(std::string_view typedName);
 
+// True when the load can list and find the file a typed name saves to: its
+// first eight characters neither start with a blank, a full stop (a hidden
+// file) or a quote nor hold a comma, a path separator or a control byte.
+bool isMacroName(std::string_view typedName);
+
 }  // namespace telidx::phonebook

@@ -1,6 +1,7 @@
 // Writing and reading phone book files.
 #include "phonebook/phone_book_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "phonebook/text_lines.h"
@@ -64,6 +65,13 @@ EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book) {
     }
     book.setEntryCount(result.count);
     return result;
+}
+
+bool isPhoneBookName(std::string_view typedName) {
+    constexpr std::size_t kLongestName = 8;
+    return !typedName.empty() && typedName.size() <= kLongestName && typedName.front() != '"' &&
+           std::ranges::all_of(
+               typedName, [](char c) { return isListedNameCharacter(c) && c != ' ' && c != '.'; });
 }
 
 std::string listingKey(std::string_view typedName) {

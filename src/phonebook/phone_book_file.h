@@ -35,6 +35,11 @@ struct EntriesRead {
 // count are not touched.
 EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book);
 
+// True when the load can find a file saved under the typed name: one to
+// eight characters that the listing shows in its name columns, none of them
+// a blank, a full stop, a comma, a path separator or a control byte.
+bool isPhoneBookName(std::string_view typedName);
+
 // The search key of a typed name in the full listing: the name blank-filled
 // to nine characters, "FON", in capitals ("mybook" -> "MYBOOK   FON").
 std::string listingKey(std::string_view typedName);

@@ -21,4 +21,8 @@ bool isWrittenText(std::string_view line) {
     });
 }
 
+bool isListedNameCharacter(char c) {
+    return static_cast<unsigned char>(c) >= 32 && c != ',' && c != '/' && c != '\\';
+}
+
 }  // namespace telidx::phonebook

@@ -121,14 +121,39 @@ TEST_F(SavePhoneBookTest, EmptyNameReturnsAtOnce) {
 }
 
 TEST_F(SavePhoneBookTest, NameIsUsedAsTyped) {
-    save("my Book.v2<Enter><Enter> ");
-    EXPECT_TRUE(dir().exists("my Book.v2.FON"));
+    for (const char* name : {"MyBook", "a", "abcdefgh", "my-book!"}) {
+        SCOPED_TRACE(name);
+        save(std::string(name) + "<Enter><Enter> ");
+        EXPECT_TRUE(dir().exists(std::string(name) + ".FON"));
+        EXPECT_EQ(row(5), "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+    }
+}
+
+// The load finds a file by its name in the listing's eight columns: a name
+// it could never find is refused before the password question, and nothing
+// is written anywhere.
+TEST_F(SavePhoneBookTest, NamesTheLoadCouldNeverFindAreRefused) {
+    const std::filesystem::path outside = dir().path().parent_path() / "name.FON";
+    for (const char* name : {"addresses", "my book", "my Book.v2", "book.fon", "../name",
+                             "sub/name", "a\\b", "\"a,b\""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(save(std::string(name) + "<Enter> "), Destination::MainMenu);
+        EXPECT_EQ(row(2), "");
+        EXPECT_EQ(row(4), "FILE COULD NOT BE SAVED");
+        EXPECT_EQ(row(5), "A NAME IS 1 TO 8 CHARACTERS WITHOUT BLANKS, DOTS, COMMAS, / OR \\");
+        EXPECT_EQ(row(6), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
+        EXPECT_EQ(terminal().keysLeft(), 0u);
+        EXPECT_TRUE(std::filesystem::is_empty(dir().path()));
+        EXPECT_FALSE(std::filesystem::exists(outside));
+        EXPECT_TRUE(state().bookChanged);
+    }
 }
 
 TEST_F(SavePhoneBookTest, UnwritableFileSaysWhyAndChangesNothing) {
     dir().write("Book.FON", "NOPASSWORD\r\n");
     const phonebook::PhoneBook before = book();
-    EXPECT_EQ(save("nodir/Book<Enter>n<Enter> "), Destination::MainMenu);
+    state().directory = platform::Directory(dir() / "nodir");
+    EXPECT_EQ(save("Book<Enter>n<Enter> "), Destination::MainMenu);
     EXPECT_EQ(row(5), "FILE COULD NOT BE SAVED");
     EXPECT_EQ(row(6), "NO SUCH FILE OR DIRECTORY");
     EXPECT_EQ(row(7), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
