@@ -58,7 +58,7 @@ bool isListed(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // The file's lines, at most ten. Throws platform::Failure, also for a
-// line holding bytes this program never writes.
+// file that is no macro file.
 std::vector<std::string> readMacroFile(const platform::Directory& directory,
                                        const std::string& fileName) {
     std::optional<std::vector<std::string>> lines =

@@ -25,7 +25,7 @@ std::optional<std::vector<std::string>> readMacroFile(std::string_view text) {
     while (lines.size() < std::tuple_size_v<MacroTexts>) {
         std::optional<std::string> line = file.readLine();
         if (!line) break;
-        if (!isWrittenText(*line)) return std::nullopt;
+        if (line->size() > kLongestTypedLine) return std::nullopt;
         lines.push_back(std::move(*line));
     }
     return lines;

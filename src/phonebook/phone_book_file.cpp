@@ -17,12 +17,11 @@ void clearFieldsFrom(PhoneEntry& entry, int firstField) {
 }
 
 // Reads the ten lines of one entry and gives how many fields it read: fewer
-// than ten when the file ended or a foreign line came first, the fields from
-// there on left empty.
+// than ten when the file ended, the fields from there on left empty.
 int readEntry(text::FieldReader& file, PhoneEntry& entry) {
     for (int f = 1; f <= PhoneEntry::kFieldCount; ++f) {
         std::optional<std::string> line = file.readLine();
-        if (!line || !isWrittenText(*line)) {
+        if (!line) {
             clearFieldsFrom(entry, f);
             return f - 1;
         }
@@ -47,7 +46,7 @@ std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& bo
 
 std::optional<std::string> readPasswordLine(text::FieldReader& file) {
     std::optional<std::string> line = file.readLine();
-    if (!line || !isWrittenText(*line)) return std::nullopt;
+    if (!line || !isTypedLine(*line)) return std::nullopt;
     return line;
 }
 

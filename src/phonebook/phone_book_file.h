@@ -1,7 +1,9 @@
 // The phone book file (NAME.FON): the password line, then ten lines per
 // entry in field order, CR LF after every line, nothing after the last.
 // Lines are read whole, blanks at both ends removed; commas and quotes are
-// ordinary characters.
+// ordinary characters. Fields are the bytes stored (code page 437): every
+// byte but CR, LF and the end-of-file mark 26 is field text, control bytes
+// included. Only the password line tells a phone book from another file.
 #pragma once
 
 #include <optional>
@@ -17,21 +19,20 @@ namespace telidx::phonebook {
 std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& book);
 
 // Reads the password line, the first line of the file. nullopt when the
-// file is empty or the line holds bytes this program never writes (no phone
-// book file).
+// file is empty or its first line is none that a phone book starts with:
+// "NOPASSWORD", a digest and a password typed at a prompt hold no control
+// byte and no more characters than a line input takes.
 std::optional<std::string> readPasswordLine(text::FieldReader& file);
 
 struct EntriesRead {
     int count = 0;         // the book's new entry count
-    bool complete = true;  // false: the last entry was cut short or held foreign bytes
+    bool complete = true;  // false: the last entry was cut short
 };
 
 // Reads entries from the file, whose password line has been read, into
 // positions 1, 2, ... (at most 100) and sets the count. Stops at the end of
-// the file. A file that ends partway through an entry, or a line holding
-// bytes this program never writes, ends the reading there: the entry in
-// progress is kept with its remaining fields empty (when at least one of its
-// fields was read) and the result is marked incomplete. Slots above the new
+// the file. A file that ends partway through an entry keeps that entry with
+// its remaining fields empty and is marked incomplete. Slots above the new
 // count are not touched.
 EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book);
 
