@@ -99,6 +99,22 @@ std::string incompleteMessage(int count) {
            " READ. PRESS ANY KEY TO RETURN TO MAIN MENU...";
 }
 
+std::string leftOutMessage(const phonebook::EntriesRead& read) {
+    return "THE FILE HOLDS " + std::to_string(read.entriesInFile) + " ENTRIES. ONLY THE FIRST " +
+           std::to_string(read.count) + " WERE LOADED.";
+}
+
+// What the screen says once the entries were read.
+void showLoaded(console::Console& console, const phonebook::EntriesRead& read) {
+    if (read.entriesInFile > read.count) {
+        acknowledge(console, {leftOutMessage(read), "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+    } else if (!read.complete) {
+        acknowledge(console, {incompleteMessage(read.count)});
+    } else {
+        acknowledge(console, {"FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+    }
+}
+
 }  // namespace
 
 screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
@@ -162,10 +178,7 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
     state.book = std::move(loaded);
     state.bookChanged = false;
     state.loadedPasswordLine = *keptLine;
-    const std::string outcome =
-        read.complete ? "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-                      : incompleteMessage(read.count);
-    acknowledge(console, {outcome});
+    showLoaded(console, read);
     return screen_kit::Destination::MainMenu;
 }
 

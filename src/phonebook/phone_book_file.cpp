@@ -30,6 +30,13 @@ int readEntry(text::FieldReader& file, PhoneEntry& entry) {
     return PhoneEntry::kFieldCount;
 }
 
+// The entries left in the file, an entry cut short counted as one.
+int countEntriesLeft(text::FieldReader& file) {
+    int lines = 0;
+    while (file.readLine()) ++lines;
+    return (lines + PhoneEntry::kFieldCount - 1) / PhoneEntry::kFieldCount;
+}
+
 }  // namespace
 
 std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& book) {
@@ -63,6 +70,7 @@ EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book) {
         }
     }
     book.setEntryCount(result.count);
+    result.entriesInFile = result.count + countEntriesLeft(file);
     return result;
 }
 

@@ -25,15 +25,17 @@ std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& bo
 std::optional<std::string> readPasswordLine(text::FieldReader& file);
 
 struct EntriesRead {
-    int count = 0;         // the book's new entry count
-    bool complete = true;  // false: the last entry was cut short
+    int count = 0;          // the book's new entry count
+    bool complete = true;   // false: the last entry read was cut short
+    int entriesInFile = 0;  // above count when the file holds more than 100
 };
 
 // Reads entries from the file, whose password line has been read, into
 // positions 1, 2, ... (at most 100) and sets the count. Stops at the end of
 // the file. A file that ends partway through an entry keeps that entry with
-// its remaining fields empty and is marked incomplete. Slots above the new
-// count are not touched.
+// its remaining fields empty and is marked incomplete. Of a longer file the
+// rest is only counted (an entry cut short counts as one). Slots above the
+// new count are not touched.
 EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book);
 
 // True when the load can find a file saved under the typed name: one to

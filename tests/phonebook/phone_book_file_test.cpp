@@ -105,6 +105,7 @@ TEST_F(PhoneBookFileTest, AtMostAHundredEntriesAreTaken) {
     const EntriesRead read = readBack(bytes, loaded);
     EXPECT_TRUE(read.complete);
     EXPECT_EQ(read.count, 100);
+    EXPECT_EQ(read.entriesInFile, 102);
     EXPECT_EQ(loaded.entryCount(), 100);
     EXPECT_EQ(loaded.entry(100).company, "entry 100");
 }
@@ -118,6 +119,7 @@ TEST_F(PhoneBookFileTest, FileCutShortKeepsThePartialEntryWithEmptyFields) {
         readBack("NOPASSWORD\r\n" + entryLines("one") + "two\r\nTwo\r\nLast", loaded);
     EXPECT_FALSE(read.complete);
     EXPECT_EQ(read.count, 2);
+    EXPECT_EQ(read.entriesInFile, 2);
     ASSERT_EQ(loaded.entryCount(), 2);
     EXPECT_EQ(loaded.entry(1).comment, "f10");
     EXPECT_EQ(loaded.entry(2), (PhoneEntry{"two", "Two", "Last", "", "", "", "", "", "", ""}));
