@@ -77,7 +77,7 @@ screen_kit::Destination savePhoneBook(screen_kit::ProgramState& state) {
             name + ".FON", phonebook::phoneBookFileText(passwordLine, state.book),
             protect ? platform::NewFileMode::OwnerOnly : platform::NewFileMode::Usual);
         state.bookChanged = false;
-        state.loadedPasswordLine = passwordLine;
+        state.keepPasswordLine(passwordLine);
     } catch (const platform::Failure& error) {
         failure = error.reason();
     }

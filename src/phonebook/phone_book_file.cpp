@@ -51,8 +51,8 @@ std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& bo
     return joinLines(lines);
 }
 
-std::optional<std::string> readPasswordLine(text::FieldReader& file) {
-    std::optional<std::string> line = file.readLine();
+std::optional<std::string_view> readPasswordLine(text::FieldReader& file) {
+    const std::optional<std::string_view> line = file.readLineView();
     if (!line || !isTypedLine(*line)) return std::nullopt;
     return line;
 }

@@ -18,11 +18,13 @@ namespace telidx::phonebook {
 // The file's text: the password line and entries 1 to the count.
 std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& book);
 
-// Reads the password line, the first line of the file. nullopt when the
-// file is empty or its first line is none that a phone book starts with:
-// "NOPASSWORD", a digest and a password typed at a prompt hold no control
-// byte and no more characters than a line input takes.
-std::optional<std::string> readPasswordLine(text::FieldReader& file);
+// Reads the password line, the first line of the file, as a view into the
+// file's text: the line may be an earlier file's plain password, and gets
+// no copy of its own. nullopt when the file is empty or its first line is
+// none that a phone book starts with: "NOPASSWORD", a digest and a password
+// typed at a prompt hold no control byte and no more characters than a
+// line input takes.
+std::optional<std::string_view> readPasswordLine(text::FieldReader& file);
 
 struct EntriesRead {
     int count = 0;          // the book's new entry count

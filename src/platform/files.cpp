@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -19,6 +20,7 @@
 #include "platform/posix.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
+#include "text/secret.h"
 
 namespace telidx::platform {
 namespace fs = std::filesystem;
@@ -322,6 +324,17 @@ bool claimName(int folder, const std::string& temporary, const std::string& name
     failWithErrno(errno);
 }
 
+// A larger buffer for a file that grew while it was read; the old one is
+// wiped, as the bytes may hold a password line.
+void enlarge(std::string& text) {
+    std::string larger(text.size() * 2, '\0');
+    std::copy(text.begin(), text.end(), larger.begin());
+    text::wipe(text);
+    text.swap(larger);
+}
+
+// The bytes are read into the string that is returned, so no other buffer
+// ever holds them.
 std::string readWhole(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) failWithErrno(errno);
@@ -329,19 +342,26 @@ std::string readWhole(int fd) {
     if (!S_ISREG(status.st_mode)) throw Failure(kNotAFile);
     if (status.st_size > kLargestInputFile) failWithErrno(EFBIG);
 
-    std::string text;
-    text.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
+    // One byte more than the file holds, so that its end is seen without a
+    // larger buffer.
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const auto fail = [&text](int error) {
+        text::wipe(text);
+        failWithErrno(error);
+    };
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (used == text.size()) enlarge(text);
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         if (got < 0) {
             if (errno == EINTR) continue;
-            failWithErrno(errno);
+            fail(errno);
         }
         if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (static_cast<off_t>(text.size()) > kLargestInputFile) failWithErrno(EFBIG);
+        used += static_cast<std::size_t>(got);
+        if (used > static_cast<std::size_t>(kLargestInputFile)) fail(EFBIG);
     }
+    text.resize(used);
     return text;
 }
 

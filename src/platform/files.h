@@ -34,8 +34,10 @@ class Directory {
     // entry whose name differs only in letter case, else the name as given.
     std::filesystem::path find(std::string_view name) const;
 
-    // The whole file. Throws Failure when it cannot be opened or read, or is
-    // no regular file, or is far larger than any file of the programs.
+    // The whole file, read into the string returned and nowhere else (what
+    // is read in vain is wiped): a file may hold a password line. Throws
+    // Failure when it cannot be opened or read, or is no regular file, or is
+    // far larger than any file of the programs.
     std::string read(std::string_view name) const;
     // Creates or replaces the file with the bytes: written to a temporary
     // file beside it (mode 0600 until it has its name), synced and renamed
