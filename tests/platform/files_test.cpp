@@ -354,6 +354,24 @@ TEST(DirectoryReplace, ANameMatchedOnlyByLetterCaseIsWrittenOnlyWhenItIsTheUsers
     }
 }
 
+// A link to a file that is not there leads to the new file, as opening it
+// would; the link itself is never replaced by a file.
+TEST(DirectoryReplace, AUsersOwnLinkToAMissingFileCreatesThatFile) {
+    const TempDir dir;
+    fs::create_directory(dir / "books");
+    ASSERT_EQ(::symlink("books/BOOK.FON", (dir / "BOOK.FON").c_str()), 0);
+    ASSERT_EQ(::symlink("gone/BOOK.FON", (dir / "LOST.FON").c_str()), 0);
+    const Directory directory(dir.path());
+
+    directory.replace("BOOK.FON", "new\r\n");
+    EXPECT_EQ(dir.read("books/BOOK.FON"), "new\r\n");
+    EXPECT_TRUE(fs::is_symlink(dir / "BOOK.FON"));
+
+    EXPECT_EQ(reasonOf([&] { directory.replace("LOST.FON", "new\r\n"); }),
+              "NO SUCH FILE OR DIRECTORY");
+    EXPECT_TRUE(fs::is_symlink(dir / "LOST.FON"));
+}
+
 // The attack itself: another user leaves a link to the victim's file in a
 // shared folder; the victim saves under that name, in any letter case.
 TEST(DirectoryReplace, AVictimSavingUnderAPlantedLinkKeepsItsFile) {
