@@ -5,6 +5,8 @@
 # within a bounded time with a message, the hung spooler is ended (no
 # process left behind), the closing question of the dialogue follows, and
 # the program goes on: another list can be asked for, the book is intact.
+# Then a printout larger than the program may hold in memory, which must
+# stream to the spooler.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../faults/lib.sh"
@@ -86,6 +88,27 @@ faults_answer "DO YOU WANT PRINT ANOTHER LIST? " "n"
 
 faults_expect_entry 1 P
 faults_expect_entry 100 P
+faults_quit
+
+# --- 100 entries of long fields, 1000 copies (177 MB), under a 100 MB -----
+# memory limit: the spooler, which counts what it is given, gets every byte.
+COUNT_BIN="$E2E_PRIVATE/count-bin"
+mkdir -p "$COUNT_BIN"
+printf '#!/bin/sh\nexec wc -c >>%s\n' "'$E2E_PRIVATE/counts'" >"$COUNT_BIN/lp"
+chmod +x "$COUNT_BIN/lp"
+faults_book "$WORK/LONG.FON" 100 "$(printf 'X%.0s' {1..240})"
+faults_start bash -c 'ulimit -v 102400 && PATH="$0:$PATH" exec "$1"' "$COUNT_BIN" "$TELIDX_BIN"
+faults_load LONG
+faults_choose "$FAULTS_PRINT"
+for copies in 1 1000; do
+    print "" "$copies"
+    e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST?" 120
+    ! e2e_screen | grep -q "PRINTER ERROR" || e2e_fail "printer error for $copies copies"
+    faults_answer "DO YOU WANT PRINT ANOTHER LIST? " "$([[ $copies == 1 ]] && echo y || echo n)"
+done
+mapfile -t counts <"$E2E_PRIVATE/counts"
+[[ ${#counts[@]} == 2 && ${counts[1]} == $((counts[0] * 1000)) ]] ||
+    e2e_fail "the spooler got ${counts[*]} bytes, not one copy and 1000 times as much"
 faults_quit
 
 e2e_pass
