@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/child_process.h"
@@ -47,6 +48,23 @@ bool deviceExists(const std::filesystem::path& device) {
 
 std::string noSpoolerReason(const std::string& spooler) {
     return "NO PRINTER DEVICE AND NO PRINT SPOOLER (" + spooler + ") FOUND";
+}
+
+// The destination named for the port, or none for the spooler's default.
+std::optional<std::string> destinationOf(const PortName& name) {
+    const char* variable = kDestinationVariables[name.name == "LPT2:" ? 1 : 0];
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+posix::Command spoolerCommand(const std::filesystem::path& spooler, const PortName& name) {
+    posix::Command command{
+        spooler, {spooler.filename().string(), "-t", std::string(kJobTitle)}, {}};
+    if (const auto destination = destinationOf(name)) {
+        command.arguments.insert(command.arguments.end(), {"-d", *destination});
+    }
+    return command;
 }
 
 // The first line the spooler wrote on its standard error ("lp: Error - no
@@ -87,8 +105,7 @@ Printer Printer::open(std::string_view port, const PrinterOptions& options) {
     // Told now rather than after the whole printout has been typed in.
     const auto spooler = posix::findExecutable(options.spooler);
     if (!spooler) throw Failure(name->name + " " + noSpoolerReason(options.spooler));
-    return Printer(name->name, posix::UniqueFd(),
-                   posix::Command{*spooler, {spooler->filename().string()}, {}}, options);
+    return Printer(name->name, posix::UniqueFd(), spoolerCommand(*spooler, *name), options);
 }
 
 void Printer::writeLine(std::string_view text) {

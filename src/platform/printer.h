@@ -1,11 +1,14 @@
 // The printer port. "LPT1:" and "LPT2:" write to /dev/lp0 and /dev/lp1 when
 // that device exists; otherwise each printout is one job of the system
-// spooler: "lp" found on PATH, run without a shell. The spooler is started
-// at the printout's first line and gets each line on its standard input in
-// UTF-8 as it is printed; a printer device gets the code page 437 bytes as
-// they are. Lines end in CR LF.
+// spooler: "lp" found on PATH, run without a shell, with the job title
+// "TELIDX phone book" and the destination the port's environment variable
+// names (TELIDX_LPT1, TELIDX_LPT2; unset or empty: the spooler's default).
+// The spooler is started at the printout's first line and gets each line
+// on its standard input in UTF-8 as it is printed; a printer device gets
+// the code page 437 bytes as they are. Lines end in CR LF.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -25,6 +28,10 @@ struct PrinterOptions {
     // and for the spooler to end.
     std::chrono::milliseconds timeout = std::chrono::seconds(10);
 };
+
+inline constexpr std::string_view kJobTitle = "TELIDX phone book";
+// The environment variables that name the spooler destinations of LPT1 and LPT2.
+inline constexpr std::array<const char*, 2> kDestinationVariables = {"TELIDX_LPT1", "TELIDX_LPT2"};
 
 class Printer {
   public:

@@ -28,24 +28,32 @@ using testing::TempDir;
 
 using testing::reasonOf;
 
-// Sets PATH for one test and puts the old value back.
-class ScopedPath {
+// Sets (or, given nullopt, unsets) one environment variable for one test
+// and puts the old value back.
+class ScopedVariable {
   public:
-    explicit ScopedPath(const std::string& value) {
-        if (const char* old = std::getenv("PATH")) old_ = old;
-        ::setenv("PATH", value.c_str(), 1);
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
     }
-    ~ScopedPath() {
-        if (old_)
-            ::setenv("PATH", old_->c_str(), 1);
-        else
-            ::unsetenv("PATH");
-    }
-    ScopedPath(const ScopedPath&) = delete;
-    ScopedPath& operator=(const ScopedPath&) = delete;
+    ~ScopedVariable() { set(old_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
   private:
+    void set(const std::optional<std::string>& value) const {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
     std::optional<std::string> old_;
+};
+
+class ScopedPath : public ScopedVariable {
+  public:
+    explicit ScopedPath(const std::string& value) : ScopedVariable("PATH", value) {}
 };
 
 // The first line that arrives on a FIFO within ten seconds, or "" when none
@@ -237,6 +245,40 @@ TEST_F(PrinterTest, SpoolerThatStopsReadingDoesNotEndTheProgram) {
                   printer.close();
               }),
               "LPT1: THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+}
+
+struct DestinationCase {
+    std::string port;
+    std::optional<std::string> lpt1;
+    std::optional<std::string> lpt2;
+    std::vector<std::string> arguments;
+};
+
+TEST_F(PrinterTest, SpoolerIsGivenTheJobTitleAndThePortsDestination) {
+    const std::string title = "TELIDX phone book";
+    const std::vector<DestinationCase> cases = {
+        {"LPT1:", std::nullopt, std::nullopt, {"-t", title}},
+        {"LPT2:", std::nullopt, std::nullopt, {"-t", title}},
+        {"LPT1:", "PDF", "office", {"-t", title, "-d", "PDF"}},
+        {"LPT2:", "PDF", "office/duplex", {"-t", title, "-d", "office/duplex"}},
+        {"LPT2:", "PDF", std::nullopt, {"-t", title}},
+        {"LPT1:", "", "office", {"-t", title}},
+        {"LPT1:", "-h evil", std::nullopt, {"-t", title, "-d", "-h evil"}},
+    };
+    const fs::path spooler = makeSpooler(
+        "lp", "printf '%s\\n' \"$@\" > " + (dir / "arguments").string() + "\ncat > /dev/null");
+    for (const DestinationCase& c : cases) {
+        SCOPED_TRACE(c.port + " LPT1=" + c.lpt1.value_or("(unset)") +
+                     " LPT2=" + c.lpt2.value_or("(unset)"));
+        const ScopedVariable lpt1("TELIDX_LPT1", c.lpt1);
+        const ScopedVariable lpt2("TELIDX_LPT2", c.lpt2);
+        Printer printer = Printer::open(c.port, options(spooler));
+        printer.writeLine("TEXT");
+        printer.close();
+        std::string expected;
+        for (const std::string& argument : c.arguments) expected += argument + "\n";
+        EXPECT_EQ(dir.read("arguments"), expected);
+    }
 }
 
 // The stand-in tells on a FIFO that the first line came, keeps reading, and
