@@ -174,6 +174,11 @@ void Printer::close() {
 Failure Printer::spoolerFailure(const posix::RunResult& result) const {
     switch (result.outcome) {
         case posix::RunOutcome::Exited:
+            // CUPS's lp then blames a destination; the cause is the scheduler.
+            if (schedulerIsDown()) {
+                return Failure(port_ +
+                               " THE PRINT SPOOLER FAILED: THE PRINT SCHEDULER IS NOT RUNNING");
+            }
             return Failure(port_ + " THE PRINT SPOOLER FAILED WITH EXIT STATUS " +
                            std::to_string(result.status) + spoolerSays(result.errorText));
         case posix::RunOutcome::Signalled:
@@ -185,6 +190,22 @@ Failure Printer::spoolerFailure(const posix::RunResult& result) const {
             break;
     }
     return Failure(port_ + " THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+}
+
+// "lpstat -r" says "scheduler is not running" in the C locale; anything else
+// (no lpstat, no answer) leaves the spooler's own words to tell.
+bool Printer::schedulerIsDown() const {
+    const auto status = posix::findExecutable(options_.schedulerStatus);
+    if (!status) return false;
+    const posix::Command ask{*status, {status->filename().string(), "-r"}, {"LC_ALL=C"}};
+    try {
+        const posix::RunResult answer =
+            posix::runWithInput(ask, "", posix::Clock::now() + options_.timeout);
+        return answer.outcome == posix::RunOutcome::Exited &&
+               answer.outputText.find("not running") != std::string::npos;
+    } catch (const Failure&) {
+        return false;
+    }
 }
 
 }  // namespace telidx::platform

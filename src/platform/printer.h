@@ -24,6 +24,9 @@ namespace telidx::platform {
 struct PrinterOptions {
     std::filesystem::path deviceDirectory = "/dev";  // where lp0 and lp1 are looked for
     std::string spooler = "lp";                      // looked up on PATH
+    // Asked ("lpstat -r") whether the print scheduler runs when the spooler
+    // fails; looked up on PATH, and not asked when there is none.
+    std::string schedulerStatus = "lpstat";
     // The bound of each wait: for the device or the spooler to take a line,
     // and for the spooler to end.
     std::chrono::milliseconds timeout = std::chrono::seconds(10);
@@ -62,6 +65,7 @@ class Printer {
     void feedSpooler(std::string_view bytes);
     // The failure for a spooler that ended other than well.
     Failure spoolerFailure(const posix::RunResult& result) const;
+    bool schedulerIsDown() const;
 
     std::string port_;
     posix::UniqueFd device_;  // not valid when spooling

@@ -88,11 +88,13 @@ class OutputScenario : public telidx::testing::ScenarioTest {
         usePrinter(stubPrinter());
     }
 
-    // The printer options of the stand-in spooler, no devices.
+    // The printer options of the stand-in spooler, no devices, and no
+    // lpstat (the machine's own must not decide the messages).
     platform::PrinterOptions stubPrinter() const {
         platform::PrinterOptions options;
         options.deviceDirectory = dir() / "nodevices";
         options.spooler = (dir() / "spooler.sh").string();
+        options.schedulerStatus = (dir() / "no-lpstat").string();
         return options;
     }
 

@@ -112,10 +112,12 @@ class PrinterTest : public ::testing::Test {
                                      incoming + ".$$ " + out + "/job$n");
     }
 
+    // No lpstat by default: the machine's own must not decide the messages.
     PrinterOptions options(const fs::path& spooler, std::chrono::milliseconds timeout = 10s) {
         PrinterOptions chosen;
         chosen.deviceDirectory = dir / "dev";
         chosen.spooler = spooler.string();
+        chosen.schedulerStatus = (dir / "bin" / "no-lpstat").string();
         chosen.timeout = timeout;
         return chosen;
     }
@@ -353,6 +355,40 @@ TEST_F(PrinterTest, SpoolersStandardErrorIsKeptOnlyForItsFirstWords) {
                   second.close();
               }),
               "LPT1: THE PRINT SPOOLER DID NOT ANSWER");
+}
+
+struct SchedulerCase {
+    std::string name;
+    std::optional<std::string> lpstatSays;  // nullopt: there is no lpstat
+    std::string reason;
+};
+
+// CUPS's lp blames a destination when the scheduler is not running.
+TEST_F(PrinterTest, StoppedSchedulerIsNamedInsteadOfTheSpoolersWords) {
+    const std::string spoolerSays =
+        "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Error - "
+        "No default destination.";
+    const std::vector<SchedulerCase> cases = {
+        {"not running", "scheduler is not running",
+         "LPT1: THE PRINT SPOOLER FAILED: THE PRINT SCHEDULER IS NOT RUNNING"},
+        {"running", "scheduler is running", spoolerSays},
+        {"no lpstat", std::nullopt, spoolerSays},
+    };
+    const fs::path spooler = makeSpooler(
+        "lp", "cat > /dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1");
+    for (const SchedulerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrinterOptions chosen = options(spooler);
+        if (c.lpstatSays) {
+            // Answers in the C locale only, as the real one is read.
+            chosen.schedulerStatus =
+                makeSpooler("lpstat", "[ \"$1 $LC_ALL\" = '-r C' ] && echo '" + *c.lpstatSays + "'")
+                    .string();
+        }
+        Printer printer = Printer::open("LPT1:", chosen);
+        printer.writeLine("TEXT");
+        EXPECT_EQ(reasonOf([&] { printer.close(); }), c.reason);
+    }
 }
 
 TEST_F(PrinterTest, ExistingDeviceReceivesTheBytesDirectly) {
