@@ -92,23 +92,31 @@ faults_quit
 
 # --- 100 entries of long fields, 1000 copies (177 MB), under a 100 MB -----
 # memory limit: the spooler, which counts what it is given, gets every byte.
-COUNT_BIN="$E2E_PRIVATE/count-bin"
-mkdir -p "$COUNT_BIN"
-printf '#!/bin/sh\nexec wc -c >>%s\n' "'$E2E_PRIVATE/counts'" >"$COUNT_BIN/lp"
-chmod +x "$COUNT_BIN/lp"
-faults_book "$WORK/LONG.FON" 100 "$(printf 'X%.0s' {1..240})"
-faults_start bash -c 'ulimit -v 102400 && PATH="$0:$PATH" exec "$1"' "$COUNT_BIN" "$TELIDX_BIN"
-faults_load LONG
-faults_choose "$FAULTS_PRINT"
-for copies in 1 1000; do
-    print "" "$copies"
-    e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST?" 120
-    ! e2e_screen | grep -q "PRINTER ERROR" || e2e_fail "printer error for $copies copies"
-    faults_answer "DO YOU WANT PRINT ANOTHER LIST? " "$([[ $copies == 1 ]] && echo y || echo n)"
-done
-mapfile -t counts <"$E2E_PRIVATE/counts"
-[[ ${#counts[@]} == 2 && ${counts[1]} == $((counts[0] * 1000)) ]] ||
-    e2e_fail "the spooler got ${counts[*]} bytes, not one copy and 1000 times as much"
-faults_quit
+# (The address sanitizer's shadow memory does not fit under such a limit.)
+print_more_than_memory_holds() {
+    local bin="$E2E_PRIVATE/count-bin" copies counts
+    mkdir -p "$bin"
+    printf '#!/bin/sh\nexec wc -c >>%s\n' "'$E2E_PRIVATE/counts'" >"$bin/lp"
+    chmod +x "$bin/lp"
+    faults_book "$WORK/LONG.FON" 100 "$(printf 'X%.0s' {1..240})"
+    faults_start bash -c 'ulimit -v 102400 && PATH="$0:$PATH" exec "$1"' "$bin" "$TELIDX_BIN"
+    faults_load LONG
+    faults_choose "$FAULTS_PRINT"
+    for copies in 1 1000; do
+        print "" "$copies"
+        e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST?" 120
+        ! e2e_screen | grep -q "PRINTER ERROR" || e2e_fail "printer error for $copies copies"
+        faults_answer "DO YOU WANT PRINT ANOTHER LIST? " "$([[ $copies == 1 ]] && echo y || echo n)"
+    done
+    mapfile -t counts <"$E2E_PRIVATE/counts"
+    [[ ${#counts[@]} == 2 && ${counts[1]} == $((counts[0] * 1000)) ]] ||
+        e2e_fail "the spooler got ${counts[*]} bytes, not one copy and 1000 times as much"
+    faults_quit
+}
+if grep -q __asan_init "$TELIDX_BIN"; then
+    echo "NOTE $E2E_TEST_NAME: no memory limit under the address sanitizer" >&2
+else
+    print_more_than_memory_holds
+fi
 
 e2e_pass
