@@ -9,15 +9,18 @@
 //   terminal_bench [--idle-seconds N] [--runs N] [--telidx PATH] [--other PATH]
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pty_program.h"
@@ -50,6 +53,7 @@ constexpr std::array kTerminalTypes{TerminalType{"tmux-256color", 24}, TerminalT
 constexpr int kListingTarget = 400;  // bytes per entry block, either terminal type
 constexpr double kStartupRatioTarget = 1.0;
 constexpr double kMemoryRatioTarget = 1.0;
+constexpr std::size_t kMappingsShown = 6;
 
 struct Options {
     double idleSeconds = 10;
@@ -144,6 +148,47 @@ long peakMemoryKb(pid_t pid) {
     return 0;
 }
 
+// Where the resident memory of a running process lies: kB by mapped file
+// (or [heap], [stack], [anon]), the largest first.
+std::vector<std::pair<std::string, long>> residentByMapping(pid_t pid) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::vector<std::pair<std::string, long>> sizes;
+    std::string mapping;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.rfind("Rss:", 0) == 0) {
+            const long kb = std::atol(line.c_str() + 4);
+            auto it = std::find_if(sizes.begin(), sizes.end(),
+                                   [&](const auto& entry) { return entry.first == mapping; });
+            if (it == sizes.end()) {
+                sizes.emplace_back(mapping, kb);
+            } else {
+                it->second += kb;
+            }
+        } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                   line.find('-') < line.find(' ')) {
+            // "start-end perms offset device inode   path"
+            std::istringstream fields(line);
+            std::string skipped;
+            for (int i = 0; i < 5; ++i) fields >> skipped;
+            std::string path;
+            std::getline(fields >> std::ws, path);
+            mapping = path.empty() ? "[anon]" : fs::path(path).filename().string();
+        }
+    }
+    std::sort(sizes.begin(), sizes.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    return sizes;
+}
+
+std::string largestMappings(pid_t pid, std::size_t count) {
+    std::string text;
+    for (const auto& [name, kb] : residentByMapping(pid)) {
+        if (count-- == 0) break;
+        text += (text.empty() ? "" : ", ") + name + " " + std::to_string(kb);
+    }
+    return text;
+}
+
 struct Summary {
     double median;
     double min;
@@ -160,13 +205,14 @@ Summary summarise(std::vector<double> values) {
 struct Started {
     double milliseconds;
     long peakKb;
+    std::string largestMappings;
 };
 
 std::optional<Started> startOnce(const Launch& launch, std::string_view done) {
     PtyProgram program(launch);
     if (!program.readUntilQuietAfter(done)) return std::nullopt;
     return Started{Milliseconds(program.lastOutput() - program.started()).count(),
-                   peakMemoryKb(program.pid())};
+                   peakMemoryKb(program.pid()), largestMappings(program.pid(), kMappingsShown)};
 }
 
 Launch telidxIn(const Options& options, const fs::path& directory, const char* term) {
@@ -236,6 +282,9 @@ void printMemoryComparison(const Options& options, const char* term) {
                 telidxKb, other->peakKb,
                 static_cast<double>(telidxKb) / static_cast<double>(other->peakKb),
                 kMemoryRatioTarget);
+    std::printf("%-58s telidx: %s\n%-58s other: %s\n",
+                "  resident kB by mapping:", largestMappings(telidx.pid(), kMappingsShown).c_str(),
+                "", other->largestMappings.c_str());
 }
 
 std::optional<Summary> startupTimes(const Options& options, int extraFiles, int runs) {
