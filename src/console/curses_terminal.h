@@ -30,7 +30,7 @@
 namespace telidx::console {
 
 class CursesTerminal final : public Terminal {
-public:
+  public:
     // Takes over the terminal on standard input and output.
     CursesTerminal();
     ~CursesTerminal() override;
@@ -42,7 +42,7 @@ public:
     void checkTerminated() override;
     void finish(const Screen& screen) override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };
@@ -52,7 +52,7 @@ private:
 // End, PgUp, PgDn, Ins, Del and F1-F10 in the common xterm, VT and linux
 // console forms; UTF-8 characters as code page 437 bytes; a lone Esc is Esc.
 class KeyDecoder {
-public:
+  public:
     // Feeds bytes; decoded keys can then be taken.
     void feed(std::string_view bytes);
     // A partial sequence older than the escape delay is flushed as typed
@@ -61,7 +61,7 @@ public:
     bool hasPartial() const { return !partial_.empty(); }
     std::optional<Key> take();
 
-private:
+  private:
     void decode();
     std::string partial_;
     std::deque<Key> keys_;

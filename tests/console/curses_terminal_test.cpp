@@ -1,4 +1,4 @@
-// The ncursesw backend in a real pseudo-terminal: each case runs the
+// The terminal backend in a real pseudo-terminal: each case runs the
 // terminal in a child process on the slave side and watches the master
 // side. The child reports through a pipe, so every step is ordered without
 // sleeping.
@@ -428,6 +428,8 @@ struct TerminalType {
     const char* term;
     int colours;
     bool backColourErase;
+    int rows = 25;
+    int columns = 80;
 };
 
 // What the terminal must show for a model cell: its glyph, colours and
@@ -631,16 +633,19 @@ std::vector<Screen> scrollingSteps() {
     return steps;
 }
 
-constexpr std::array<TerminalType, 4> kTerminalTypes{{{"xterm-256color", 256, true},
-                                                      {"xterm", 8, true},
-                                                      {"tmux-256color", 256, false},
-                                                      {"screen", 8, false}}};
+constexpr std::array<TerminalType, 5> kTerminalTypes{
+    {{"xterm-256color", 256, true},
+     {"xterm", 8, true},
+     {"tmux-256color", 256, false},
+     {"screen", 8, false},
+     // the model in the top left, rows 1-25 scrolling
+     {"xterm-256color", 256, true, 30, 100}}};
 
 TEST(CursesTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
     const std::vector<Screen> steps = scrollingSteps();
     for (const TerminalType& type : kTerminalTypes) {
         PtyChild child(
-            25, 80,
+            type.rows, type.columns,
             [&steps](const ChildLink& link) {
                 CursesTerminal terminal;
                 for (const Screen& step : steps) {
@@ -651,7 +656,7 @@ TEST(CursesTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
                 terminal.finish(Screen{});
             },
             type.term);
-        EmulatedTerminal shown(25, 80, type.backColourErase);
+        EmulatedTerminal shown(type.rows, type.columns, type.backColourErase);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             ASSERT_TRUE(child.awaitReport()) << type.term;
             shown.feed(child.takeOutput());
