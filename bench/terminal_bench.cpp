@@ -1,62 +1,77 @@
-// Measures the real telidx program in a pseudo-terminal of 80 x 25: the time
-// from start to the finished title screen (in an ordinary directory and in
-// one of 10,000 files), the CPU it uses while it waits in the main menu, and
-// the bytes it writes to the terminal for one Down key there. Prints the
-// figures next to their targets; asserts nothing.
+// Measures the real telidx program in a pseudo-terminal of 80 x 25, on the
+// terminal types tmux-256color and xterm in the same run: the bytes it writes
+// for a listing that scrolls and for one Down key in the main menu, its
+// start-up time to the finished title screen and its peak memory in the main
+// menu beside another curses program (abook, in an empty home directory),
+// the start-up in directories of many files, and the CPU it uses while it
+// waits. Prints every figure next to its target; asserts nothing.
 //
-//   terminal_bench [--idle-seconds N] [--runs N]
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+//   terminal_bench [--idle-seconds N] [--runs N] [--telidx PATH] [--other PATH]
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "pty_program.h"
 
 namespace telidx::bench {
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// Output that stops for this long counts as finished.
-constexpr auto kQuiet = std::chrono::milliseconds(50);
-constexpr auto kGiveUp = std::chrono::seconds(10);
+constexpr std::string_view kTitleDone = "CONTINUE...";
+constexpr std::string_view kMenuDone = "PHONE BOOK PROGRAM";
+constexpr std::string_view kOtherDone = "q:quit";
+constexpr std::string_view kDown = "\x1b[B";
+constexpr std::string_view kUp = "\x1b[A";
+constexpr std::string_view kBookName = "BOOK";
 
-class TempDirectory {
-  public:
-    TempDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "telidx-bench.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDirectory(const TempDirectory&) = delete;
-    TempDirectory& operator=(const TempDirectory&) = delete;
-    const fs::path& path() const { return path_; }
+constexpr int kListingEntries = 20;
+// The listing's heading and the first three blocks fill the screen; from the
+// fifth block on every block scrolls it by its seven lines.
+constexpr int kFirstSteadyBlock = 5;
+// A block follows the last one after the listing's 0.7 s pause.
+constexpr auto kBlockPatience = std::chrono::milliseconds(3000);
+constexpr double kSlowLinkBytesPerSecond = 9600.0 / 10;  // 9600 baud, 8N1
 
-  private:
-    fs::path path_;
+struct TerminalType {
+    const char* term;
+    int downTarget;  // bytes for one Down key in the main menu
+};
+constexpr std::array kTerminalTypes{TerminalType{"tmux-256color", 24}, TerminalType{"xterm", 30}};
+constexpr int kListingTarget = 400;  // bytes per entry block, either terminal type
+constexpr double kStartupRatioTarget = 1.0;
+constexpr double kMemoryRatioTarget = 1.0;
+constexpr std::size_t kMappingsShown = 6;
+
+struct Options {
+    double idleSeconds = 10;
+    int runs = 20;
+    std::string telidx = TELIDX_BIN;
+    std::string other = "/usr/bin/abook";
 };
 
-void writeFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+Options parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--idle-seconds") options.idleSeconds = std::atof(argv[i + 1]);
+        if (option == "--runs") options.runs = std::max(1, std::atoi(argv[i + 1]));
+        if (option == "--telidx") options.telidx = argv[i + 1];
+        if (option == "--other") options.other = argv[i + 1];
+    }
+    return options;
 }
 
 void prepareDirectory(const fs::path& directory, int extraFiles) {
@@ -68,140 +83,111 @@ void prepareDirectory(const fs::path& directory, int extraFiles) {
     }
 }
 
-// The program on the master side of a pseudo-terminal; ended and reaped
-// when the value goes.
-class PtyProgram {
-  public:
-    PtyProgram(const std::string& program, const fs::path& directory) {
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        start_ = Clock::now();
-        pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
-        if (pid_ < 0) throw std::runtime_error("forkpty failed");
-        if (pid_ == 0) {
-            if (::chdir(directory.c_str()) != 0) ::_exit(126);
-            ::setenv("TERM", "xterm-256color", 1);
-            ::setenv("LC_ALL", "C.UTF-8", 1);
-            ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+// A phone book file of `entries` entries whose fields differ from entry to
+// entry in text and length, as a user's would: no block repeats the one
+// before it, so the listing cannot pass for a redraw in place.
+void writeBook(const fs::path& path, int entries) {
+    constexpr std::array<std::string_view, 7> kCompanies{
+        "ACME TOOL AND DIE",   "BAKER & SONS PLUMBING", "CITY HOSPITAL",           "DELTA FREIGHT",
+        "EVERGREEN NURSERIES", "FIRST SAVINGS BANK",    "GULF COAST MARINE SUPPLY"};
+    constexpr std::array<std::string_view, 11> kFirstNames{
+        "JOHN",    "MARY",      "ROBERT", "PATRICIA", "MICHAEL", "LINDA",
+        "WILLIAM", "ELIZABETH", "DAVID",  "BARBARA",  "RICHARD"};
+    constexpr std::array<std::string_view, 13> kLastNames{
+        "SMITH", "JOHNSON",   "WILLIAMS", "BROWN",     "JONES", "GARCIA", "MILLER",
+        "DAVIS", "RODRIGUEZ", "MARTINEZ", "HERNANDEZ", "LOPEZ", "WILSON"};
+    constexpr std::array<std::string_view, 5> kTitles{"SALES MANAGER", "OWNER", "DISPATCHER",
+                                                      "HEAD NURSE", "VICE PRESIDENT"};
+    constexpr std::array<std::string_view, 9> kStreets{
+        "MAIN STREET",          "OAK AVENUE",         "ELM ST",
+        "WASHINGTON BOULEVARD", "LAKE DRIVE",         "HILL RD",
+        "PARK PLACE",           "INDUSTRIAL PARKWAY", "MILL LANE"};
+    constexpr std::array<std::array<std::string_view, 2>, 6> kCities{{{"SPRINGFIELD", "IL"},
+                                                                      {"AUSTIN", "TX"},
+                                                                      {"PORTLAND", "OR"},
+                                                                      {"ALBANY", "NY"},
+                                                                      {"BATON ROUGE", "LA"},
+                                                                      {"FORT COLLINS", "CO"}}};
+    constexpr std::array<std::string_view, 4> kComments{
+        "CALL BEFORE NOON", "", "ASK FOR THE ORDER DESK", "CLOSED ON MONDAYS"};
+    const auto pick = [](const auto& values, int i) {
+        return std::string(values[i % values.size()]);
+    };
+
+    std::string text = "NOPASSWORD\r\n";
+    for (int i = 0; i < entries; ++i) {
+        const auto [city, state] = kCities[i % kCities.size()];
+        for (const std::string& field :
+             {pick(kCompanies, i), pick(kFirstNames, i), pick(kLastNames, i), pick(kTitles, i),
+              std::to_string(100 + 37 * i) + " " + pick(kStreets, i), std::string(city),
+              std::string(state), std::to_string(10001 + 4099 * i),
+              "(" + std::to_string(201 + 13 * i) + ") 555-" + std::to_string(1000 + 271 * i),
+              pick(kComments, i)}) {
+            text += field + "\r\n";
         }
     }
-    ~PtyProgram() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (master_ >= 0) ::close(master_);
-    }
-    PtyProgram(const PtyProgram&) = delete;
-    PtyProgram& operator=(const PtyProgram&) = delete;
-
-    pid_t pid() const { return pid_; }
-    Clock::time_point started() const { return start_; }
-    const std::string& output() const { return output_; }
-    Clock::time_point lastOutput() const { return lastOutput_; }
-
-    void send(std::string_view bytes) {
-        if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-            throw std::runtime_error("cannot write to the terminal");
-        }
-    }
-
-    // Reads what the program writes until `text` has appeared after `from`
-    // and the output then stays quiet. Returns false on timeout.
-    bool readUntilQuietAfter(std::string_view text, std::size_t from = 0) {
-        const auto deadline = Clock::now() + kGiveUp;
-        bool seen = output_.find(text, from) != std::string::npos;
-        while (Clock::now() < deadline) {
-            const auto wait = seen ? kQuiet
-                                   : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         deadline - Clock::now());
-            if (!readOnce(static_cast<int>(wait.count()))) {
-                if (seen) return true;
-                continue;
-            }
-            if (!seen) seen = output_.find(text, from) != std::string::npos;
-        }
-        return false;
-    }
-
-    // Reads until the output has been quiet for kQuiet; the bytes read.
-    std::size_t readUntilQuiet() {
-        const std::size_t before = output_.size();
-        while (readOnce(static_cast<int>(kQuiet.count()))) {
-        }
-        return output_.size() - before;
-    }
-
-    // Waits up to `seconds`, reading whatever arrives; the bytes read.
-    std::size_t idle(double seconds) {
-        const std::size_t before = output_.size();
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(seconds));
-        while (Clock::now() < end) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-            readOnce(static_cast<int>(std::max<long long>(left, 1)));
-        }
-        return output_.size() - before;
-    }
-
-  private:
-    // One wait of at most timeoutMs; false when nothing arrived.
-    bool readOnce(int timeoutMs) {
-        pollfd fd{master_, POLLIN, 0};
-        if (::poll(&fd, 1, timeoutMs) <= 0) return false;
-        char buffer[65536];
-        const ssize_t n = ::read(master_, buffer, sizeof buffer);
-        if (n <= 0) {
-            // The program ended; nothing more will come.
-            ::poll(nullptr, 0, timeoutMs);
-            return false;
-        }
-        output_.append(buffer, static_cast<std::size_t>(n));
-        lastOutput_ = Clock::now();
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int master_ = -1;
-    Clock::time_point start_;
-    Clock::time_point lastOutput_;
-    std::string output_;
-};
+    writeFile(path, text);
+}
 
 // CPU time of a running process in seconds, from the scheduler's own count
-// in nanoseconds where there is one.
+// in nanoseconds.
 double cpuSeconds(pid_t pid) {
     std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
     unsigned long long runNanoseconds = 0;
-    if (schedstat >> runNanoseconds) return static_cast<double>(runNanoseconds) / 1e9;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> fields;
-    std::string field;
-    for (char c : line.substr(close + 2)) {
-        if (c == ' ') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    // utime and stime are the 14th and 15th fields, 12th and 13th after ')'.
-    if (fields.size() < 13) return 0;
-    const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    schedstat >> runNanoseconds;
+    return static_cast<double>(runNanoseconds) / 1e9;
 }
 
-constexpr std::string_view kTitleDone = "CONTINUE...";
-constexpr std::string_view kMenuDone = "PHONE BOOK PROGRAM";
-constexpr std::string_view kDown = "\x1b[B";
-constexpr std::string_view kUp = "\x1b[A";
+// The peak resident memory of a running process in kB (VmHWM); 0 when
+// unknown.
+long peakMemoryKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// Where the resident memory of a running process lies: kB by mapped file
+// (or [heap], [stack], [anon]), the largest first.
+std::vector<std::pair<std::string, long>> residentByMapping(pid_t pid) {
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::vector<std::pair<std::string, long>> sizes;
+    std::string mapping;
+    for (std::string line; std::getline(smaps, line);) {
+        if (line.rfind("Rss:", 0) == 0) {
+            const long kb = std::atol(line.c_str() + 4);
+            auto it = std::find_if(sizes.begin(), sizes.end(),
+                                   [&](const auto& entry) { return entry.first == mapping; });
+            if (it == sizes.end()) {
+                sizes.emplace_back(mapping, kb);
+            } else {
+                it->second += kb;
+            }
+        } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                   line.find('-') < line.find(' ')) {
+            // "start-end perms offset device inode   path"
+            std::istringstream fields(line);
+            std::string skipped;
+            for (int i = 0; i < 5; ++i) fields >> skipped;
+            std::string path;
+            std::getline(fields >> std::ws, path);
+            mapping = path.empty() ? "[anon]" : fs::path(path).filename().string();
+        }
+    }
+    std::sort(sizes.begin(), sizes.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    return sizes;
+}
+
+std::string largestMappings(pid_t pid, std::size_t count) {
+    std::string text;
+    for (const auto& [name, kb] : residentByMapping(pid)) {
+        if (count-- == 0) break;
+        text += (text.empty() ? "" : ", ") + name + " " + std::to_string(kb);
+    }
+    return text;
+}
 
 struct Summary {
     double median;
@@ -214,84 +200,257 @@ Summary summarise(std::vector<double> values) {
     return {values[values.size() / 2], values.front(), values.back()};
 }
 
-std::optional<Summary> startupTimes(const std::string& program, int extraFiles, int runs) {
+// The program until its first screen is finished: `done` has appeared and
+// the output then stayed quiet.
+struct Started {
+    double milliseconds;
+    long peakKb;
+    std::string largestMappings;
+};
+
+std::optional<Started> startOnce(const Launch& launch, std::string_view done) {
+    PtyProgram program(launch);
+    if (!program.readUntilQuietAfter(done)) return std::nullopt;
+    return Started{Milliseconds(program.lastOutput() - program.started()).count(),
+                   peakMemoryKb(program.pid()), largestMappings(program.pid(), kMappingsShown)};
+}
+
+Launch telidxIn(const Options& options, const fs::path& directory, const char* term) {
+    return {options.telidx, directory, term, {}};
+}
+
+// Start-ups of telidx and of the other program, taken in turns so that both
+// meet the same load on the machine; the other one in a new empty home
+// directory each time.
+struct StartupComparison {
+    Summary telidx;
+    Summary other;
+};
+
+std::optional<StartupComparison> compareStartups(const Options& options, const char* term) {
+    TempDirectory directory;
+    prepareDirectory(directory.path(), 0);
+    std::vector<double> telidxTimes;
+    std::vector<double> otherTimes;
+    for (int run = 0; run < options.runs; ++run) {
+        const auto telidx = startOnce(telidxIn(options, directory.path(), term), kTitleDone);
+        TempDirectory home;
+        const auto other = startOnce(
+            {options.other, home.path(), term, {{"HOME", home.path().string()}}}, kOtherDone);
+        if (!telidx || !other) return std::nullopt;
+        telidxTimes.push_back(telidx->milliseconds);
+        otherTimes.push_back(other->milliseconds);
+    }
+    return StartupComparison{summarise(telidxTimes), summarise(otherTimes)};
+}
+
+void printStartupComparison(const Options& options, const char* term) {
+    const auto s = compareStartups(options, term);
+    const std::string what = std::string("start-up to the finished title screen, ") + term + ":";
+    if (!s) {
+        std::printf("%-58s a first screen did not finish within %lld s\n", what.c_str(),
+                    static_cast<long long>(kGiveUp.count()));
+        return;
+    }
+    std::printf(
+        "%-58s telidx %.2f ms (min %.2f, max %.2f), other %.2f ms (min %.2f, max %.2f); "
+        "medians of %d: ratio %.2f   target <= %.2f\n",
+        what.c_str(), s->telidx.median, s->telidx.min, s->telidx.max, s->other.median, s->other.min,
+        s->other.max, options.runs, s->telidx.median / s->other.median, kStartupRatioTarget);
+}
+
+// Peak memory of telidx in the main menu and of the other program at its
+// first screen.
+void printMemoryComparison(const Options& options, const char* term) {
+    TempDirectory directory;
+    prepareDirectory(directory.path(), 0);
+    PtyProgram telidx(telidxIn(options, directory.path(), term));
+    const bool titled = telidx.readUntilQuietAfter(kTitleDone);
+    const std::size_t mark = telidx.output().size();
+    if (titled) telidx.send(" ");
+    TempDirectory home;
+    const auto other =
+        startOnce({options.other, home.path(), term, {{"HOME", home.path().string()}}}, kOtherDone);
+    const std::string what = std::string("peak memory (VmHWM) in the main menu, ") + term + ":";
+    if (!titled || !telidx.readUntilQuietAfter(kMenuDone, mark) || !other) {
+        std::printf("%-58s a screen did not finish within %lld s\n", what.c_str(),
+                    static_cast<long long>(kGiveUp.count()));
+        return;
+    }
+    const long telidxKb = peakMemoryKb(telidx.pid());
+    std::printf("%-58s telidx %ld kB, other %ld kB: ratio %.2f   target <= %.2f\n", what.c_str(),
+                telidxKb, other->peakKb,
+                static_cast<double>(telidxKb) / static_cast<double>(other->peakKb),
+                kMemoryRatioTarget);
+    std::printf("%-58s telidx: %s\n%-58s other: %s\n",
+                "  resident kB by mapping:", largestMappings(telidx.pid(), kMappingsShown).c_str(),
+                "", other->largestMappings.c_str());
+}
+
+std::optional<Summary> startupTimes(const Options& options, int extraFiles, int runs) {
     TempDirectory directory;
     prepareDirectory(directory.path(), extraFiles);
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        PtyProgram telidx(program, directory.path());
-        if (!telidx.readUntilQuietAfter(kTitleDone)) return std::nullopt;
-        times.push_back(Milliseconds(telidx.lastOutput() - telidx.started()).count());
+        const auto started =
+            startOnce(telidxIn(options, directory.path(), kTerminalTypes[0].term), kTitleDone);
+        if (!started) return std::nullopt;
+        times.push_back(started->milliseconds);
     }
     return summarise(times);
 }
 
 void printStartup(const char* what, const std::optional<Summary>& s, int runs, int target) {
     if (!s) {
-        std::printf("%-52s no title screen within %lld s\n", what,
+        std::printf("%-58s no title screen within %lld s\n", what,
                     static_cast<long long>(kGiveUp.count()));
         return;
     }
-    std::printf("%-52s median %6.2f ms (min %.2f, max %.2f; %d runs)   target < %d ms\n", what,
+    std::printf("%-58s median %6.2f ms (min %.2f, max %.2f; %d runs)   target < %d ms\n", what,
                 s->median, s->min, s->max, runs, target);
 }
 
-int run(int argc, char** argv) {
-    double idleSeconds = 10;
-    int runs = 20;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string_view option = argv[i];
-        if (option == "--idle-seconds") idleSeconds = std::atof(argv[i + 1]);
-        if (option == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+// telidx in the main menu; nullopt when a screen did not come.
+class MainMenu {
+  public:
+    MainMenu(const Options& options, const fs::path& directory, const char* term)
+        : program_(telidxIn(options, directory, term)) {
+        ready_ = program_.readUntilQuietAfter(kTitleDone) && step(" ", kMenuDone);
     }
-    const std::string program = TELIDX_BIN;
-    std::printf("telidx: %s\n", program.c_str());
+    bool ready() const { return ready_; }
+    PtyProgram& program() { return program_; }
 
-    printStartup("start-up to the finished title screen:", startupTimes(program, 0, runs), runs,
-                 20);
-    printStartup("start-up, 10,000 files in the directory:", startupTimes(program, 10000, runs),
-                 runs, 40);
-    // A directory of 100,000 files must cost no more than one of 10,000.
-    printStartup("start-up, 100,000 files in the directory:",
-                 startupTimes(program, 100000, std::max(1, runs / 4)), std::max(1, runs / 4), 40);
+    // Sends the keys and waits until `shown` appears in what follows and the
+    // output is quiet again.
+    bool step(std::string_view keys, std::string_view shown) {
+        const std::size_t mark = program_.output().size();
+        program_.send(keys);
+        return program_.readUntilQuietAfter(shown, mark);
+    }
+    // Sends the keys and reads the screen update they cause. (Its text may
+    // come in pieces, the cells that already show it skipped.)
+    bool step(std::string_view keys) {
+        program_.send(keys);
+        return program_.readBurst(std::chrono::duration_cast<std::chrono::milliseconds>(kGiveUp)) >
+               0;
+    }
 
+  private:
+    PtyProgram program_;
+    bool ready_ = false;
+};
+
+std::string repeated(std::string_view keys, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += keys;
+    return text;
+}
+
+// The bytes of each screen update while the book of 20 entries is listed,
+// the line end after the prompt with the first block, then one block per
+// update, then the closing lines; empty when a screen did not come.
+std::vector<std::size_t> listingUpdates(const Options& options, const char* term) {
     TempDirectory directory;
     prepareDirectory(directory.path(), 0);
-    PtyProgram telidx(program, directory.path());
-    if (!telidx.readUntilQuietAfter(kTitleDone)) {
-        std::printf("no title screen within %lld s\n", static_cast<long long>(kGiveUp.count()));
-        return 1;
+    writeBook(directory.path() / (std::string(kBookName) + ".FON"), kListingEntries);
+    MainMenu menu(options, directory.path(), term);
+    // Load the book, back to the main menu, view all.
+    const bool viewing = menu.ready() && menu.step(repeated(kDown, 5) + "\r") &&
+                         menu.step(std::string(kBookName) + "\r") && menu.step(" ") &&
+                         menu.step(std::string(kDown) + "\r");
+    if (!viewing) return {};
+    menu.program().send("\r");
+    std::vector<std::size_t> updates;
+    while (updates.size() <= static_cast<std::size_t>(kListingEntries)) {
+        const std::size_t bytes = menu.program().readBurst(
+            std::chrono::duration_cast<std::chrono::milliseconds>(kBlockPatience));
+        if (bytes == 0) return {};
+        updates.push_back(bytes);
     }
-    const std::size_t mark = telidx.output().size();
-    telidx.send(" ");
-    if (!telidx.readUntilQuietAfter(kMenuDone, mark)) {
-        std::printf("no main menu within %lld s\n", static_cast<long long>(kGiveUp.count()));
-        return 1;
-    }
+    return updates;
+}
 
-    const double cpuBefore = cpuSeconds(telidx.pid());
-    const auto idleStart = Clock::now();
-    const std::size_t idleBytes = telidx.idle(idleSeconds);
-    const double elapsed = std::chrono::duration<double>(Clock::now() - idleStart).count();
-    const double cpuUsed = cpuSeconds(telidx.pid()) - cpuBefore;
-    // The CPU of the whole run so far shows that the reading moves at all.
+void printListing(const Options& options, const char* term) {
+    const std::vector<std::size_t> updates = listingUpdates(options, term);
+    const std::string what =
+        std::string("listing of 20 entries, bytes per entry block, ") + term + ":";
+    if (updates.empty()) {
+        std::printf("%-58s the listing did not run\n", what.c_str());
+        return;
+    }
+    const auto first = updates.begin() + (kFirstSteadyBlock - 1);
+    const auto last = updates.begin() + kListingEntries;
+    const double average = static_cast<double>(std::accumulate(first, last, std::size_t{0})) /
+                           static_cast<double>(last - first);
+    const std::size_t total = std::accumulate(updates.begin(), updates.end(), std::size_t{0});
     std::printf(
-        "%-52s %.4f %% of a core (%.3f ms CPU in %.1f s, %zu bytes written; %.2f ms CPU since "
-        "start)   target < 0.1 %%\n",
-        "CPU while idle in the main menu:", 100.0 * cpuUsed / elapsed, cpuUsed * 1000.0, elapsed,
-        idleBytes, cpuSeconds(telidx.pid()) * 1000.0);
+        "%-58s %.0f on average over blocks %d-%d (min %zu, max %zu; %.2f s per block at 9600 "
+        "baud; %zu bytes for the whole listing)   target <= %d\n",
+        what.c_str(), average, kFirstSteadyBlock, kListingEntries, *std::min_element(first, last),
+        *std::max_element(first, last), average / kSlowLinkBytesPerSecond, total, kListingTarget);
+}
 
+void printMarkerMove(const Options& options, const TerminalType& type) {
+    TempDirectory directory;
+    prepareDirectory(directory.path(), 0);
+    MainMenu menu(options, directory.path(), type.term);
+    const std::string what =
+        std::string("bytes for one Down key in the main menu, ") + type.term + ":";
+    if (!menu.ready()) {
+        std::printf("%-58s no main menu within %lld s\n", what.c_str(),
+                    static_cast<long long>(kGiveUp.count()));
+        return;
+    }
     std::vector<double> downBytes;
     for (int i = 0; i < 5; ++i) {
-        telidx.send(kDown);
-        downBytes.push_back(static_cast<double>(telidx.readUntilQuiet()));
+        menu.program().send(kDown);
+        downBytes.push_back(static_cast<double>(menu.program().readUntilQuiet()));
     }
-    telidx.send(kUp);
-    const std::size_t upBytes = telidx.readUntilQuiet();
+    menu.program().send(kUp);
+    const std::size_t upBytes = menu.program().readUntilQuiet();
     const Summary down = summarise(downBytes);
-    std::printf("%-52s %.0f bytes (min %.0f, max %.0f over 5 keys; Up: %zu)   target <= 40\n",
-                "bytes written for one Down key in the main menu:", down.median, down.min, down.max,
-                upBytes);
+    std::printf("%-58s %.0f (min %.0f, max %.0f over 5 keys; Up: %zu)   target <= %d\n",
+                what.c_str(), down.median, down.min, down.max, upBytes, type.downTarget);
+}
+
+void printIdleCpu(const Options& options) {
+    TempDirectory directory;
+    prepareDirectory(directory.path(), 0);
+    MainMenu menu(options, directory.path(), kTerminalTypes[0].term);
+    const char* what = "CPU while idle in the main menu:";
+    if (!menu.ready()) {
+        std::printf("%-58s no main menu within %lld s\n", what,
+                    static_cast<long long>(kGiveUp.count()));
+        return;
+    }
+    const pid_t pid = menu.program().pid();
+    const double cpuBefore = cpuSeconds(pid);
+    const auto idleStart = Clock::now();
+    const std::size_t idleBytes = menu.program().idle(options.idleSeconds);
+    const double elapsed = std::chrono::duration<double>(Clock::now() - idleStart).count();
+    const double cpuUsed = cpuSeconds(pid) - cpuBefore;
+    // The CPU of the whole run so far shows that the reading moves at all.
+    std::printf(
+        "%-58s %.4f %% of a core (%.3f ms CPU in %.1f s, %zu bytes written; %.2f ms CPU since "
+        "start)   target < 0.1 %%\n",
+        what, 100.0 * cpuUsed / elapsed, cpuUsed * 1000.0, elapsed, idleBytes,
+        cpuSeconds(pid) * 1000.0);
+}
+
+int run(const Options& options) {
+    std::printf("telidx: %s\nother curses program: %s (HOME an empty directory)\n",
+                options.telidx.c_str(), options.other.c_str());
+    for (const TerminalType& type : kTerminalTypes) printListing(options, type.term);
+    for (const TerminalType& type : kTerminalTypes) printMarkerMove(options, type);
+    for (const TerminalType& type : kTerminalTypes) printStartupComparison(options, type.term);
+    for (const TerminalType& type : kTerminalTypes) printMemoryComparison(options, type.term);
+    printStartup("start-up, 10,000 files in the directory:",
+                 startupTimes(options, 10000, options.runs), options.runs, 40);
+    // A directory of 100,000 files must cost no more than one of 10,000.
+    const int fewerRuns = std::max(1, options.runs / 4);
+    printStartup("start-up, 100,000 files in the directory:",
+                 startupTimes(options, 100000, fewerRuns), fewerRuns, 40);
+    printIdleCpu(options);
     return 0;
 }
 
@@ -300,7 +459,7 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return telidx::bench::run(argc, argv);
+        return telidx::bench::run(telidx::bench::parseOptions(argc, argv));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "terminal_bench: %s\n", error.what());
         return 1;

@@ -63,7 +63,7 @@ find_program(TELIDX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TELIDX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libsodium23")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtinfo6, libsodium23")
 endif()
 
 include(CPack)

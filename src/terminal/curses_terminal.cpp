@@ -1,11 +1,13 @@
-// The ncursesw backend. ncurses is used for output only: the screen model's
-// cells are drawn with the wide-character API, only where they changed since
-// the last presentation. Input is read from standard input in raw mode,
+// The terminal backend. Output follows the terminal's terminfo description
+// (ncurses' terminal database): a ScreenWriter keeps what each terminal cell
+// holds, the colours and attributes last sent and the cursor, so an update
+// sends only the cells that changed, the cheapest cursor moves between them
+// and no colour that is already in effect. A scroll of the model becomes the
+// terminal's own scroll. Input is read from standard input in raw mode,
 // waiting in poll() on it and on the signal self-pipe, and decoded by
 // KeyDecoder.
 #include "terminal/curses_terminal.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -20,7 +22,6 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,11 +32,10 @@
 #include "text/cp437.h"
 #include "text/utf8.h"
 
-// ncurses defines these as macros; they clash with ordinary names.
+// term.h defines every capability name as a macro; these clash with
+// ordinary names.
 #undef lines
 #undef columns
-#undef clear
-#undef erase
 
 namespace telidx::terminal {
 namespace {
@@ -55,6 +55,9 @@ constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
 // DOS colour numbers 0-7 in the ANSI order of terminals.
 constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
 
+// A colour number meaning the terminal's own colour (after a reset).
+constexpr int kDefaultColour = -1;
+
 struct TerminalColour {
     int fg;     // terminal colour number
     int bg;     // terminal colour number
@@ -73,19 +76,75 @@ bool isBlank(std::uint8_t glyph) {
     return glyph == 0 || glyph == ' ';
 }
 
-// Two cells that look alike need no redraw: blanks differ only in their
-// background.
-bool looksAlike(const Cell& a, const Cell& b) {
-    if (a == b) return true;
-    return isBlank(a.glyph) && isBlank(b.glyph) && a.bg == b.bg;
+// The bytes that show a glyph. A character the locale does not take as one
+// column would shift the rest of the row.
+std::string glyphBytes(std::uint8_t glyph) {
+    char32_t c = text::cp437::toUnicode(glyph);
+    if (::wcwidth(static_cast<wchar_t>(c)) != 1) c = isBlank(glyph) ? U' ' : U'?';
+    std::string bytes;
+    text::appendUtf8(bytes, c);
+    return bytes;
 }
 
+// Terminal emulators need no delays; a "$<5>" padding mark in a
+// description is dropped rather than sent.
+std::string withoutPadding(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+            const std::size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
 
 std::string terminfoString(const char* name) {
     const char* value = tigetstr(const_cast<char*>(name));
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return value;
+    return withoutPadding(value);
 }
+
+bool terminfoFlag(const char* name) {
+    return tigetflag(const_cast<char*>(name)) > 0;
+}
+
+int terminfoNumber(const char* name) {
+    return tigetnum(const_cast<char*>(name));
+}
+
+// A capability with its parameters filled in; empty when the terminal has
+// no such capability.
+std::string withParameters(const std::string& capability, int first, int second = 0) {
+    if (capability.empty()) return {};
+    const char* filled = tiparm(capability.c_str(), first, second);
+    return filled == nullptr ? std::string() : withoutPadding(filled);
+}
+
+// A capability of one parameter, filled in once for each value it is used
+// with (0 to 79: a row, a column, a count or a colour).
+class FilledCapability {
+  public:
+    FilledCapability() = default;
+    explicit FilledCapability(std::string capability) : capability_(std::move(capability)) {}
+    bool empty() const { return capability_.empty(); }
+    // Empty when the terminal has no such capability.
+    const std::string& operator()(int value) const {
+        static const std::string kNone;
+        if (value < 0 || value >= static_cast<int>(filled_.size())) return kNone;
+        std::optional<std::string>& slot = filled_[static_cast<std::size_t>(value)];
+        if (!slot) slot = withParameters(capability_, value);
+        return *slot;
+    }
+
+  private:
+    std::string capability_;
+    mutable std::array<std::optional<std::string>, Screen::kColumns> filled_{};
+};
 
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -106,10 +165,13 @@ void useUtf8CharacterType() {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
-termios rawInputMode(termios mode) {
+// Raw keys; a line feed sent to the terminal moves down without returning
+// to column 1, so that it can serve as a cursor move.
+termios rawMode(termios mode) {
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                            ICRNL | IXON | IXOFF);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
     return mode;
@@ -122,6 +184,443 @@ std::array<std::string, 3> sizeNoticeLines(int rows, int columns) {
     const std::string whole = "PLEASE ENLARGE THE TERMINAL TO 80 x 25 " + now;
     if (static_cast<int>(whole.size()) <= columns) return {whole, "", ""};
     return {"PLEASE ENLARGE THE TERMINAL", "TO 80 x 25", now};
+}
+
+// The terminal's terminfo description, loaded for standard output and
+// released with the value.
+class TerminfoEntry {
+  public:
+    TerminfoEntry() {
+        int status = 0;
+        if (setupterm(nullptr, STDOUT_FILENO, &status) != 0) {
+            throw std::runtime_error("the terminal type (TERM) is unknown to this system");
+        }
+    }
+    ~TerminfoEntry() { del_curterm(cur_term); }
+    TerminfoEntry(const TerminfoEntry&) = delete;
+    TerminfoEntry& operator=(const TerminfoEntry&) = delete;
+};
+
+// What the terminal can do, from its terminfo description.
+struct Capabilities {
+    std::string cup, cub1, cud1, cuu1, cr;
+    FilledCapability hpa, vpa, cuf, setaf, setab;
+    std::string clear, el, sgr0, bold, blink;
+    std::string civis, cnorm, smcup, rmcup, csr, ind, indn;
+    bool backColourErase = false;  // an erase or scroll fills with the current background
+    bool autoMargin = false;
+    bool eatsNewline = false;  // writing the last column does not wrap at once
+    int colours = 0;           // 0: no colours
+
+    static Capabilities ofTerminal() {
+        Capabilities c;
+        c.cup = terminfoString("cup");
+        c.hpa = FilledCapability(terminfoString("hpa"));
+        c.vpa = FilledCapability(terminfoString("vpa"));
+        c.cuf = FilledCapability(terminfoString("cuf"));
+        c.cub1 = terminfoString("cub1");
+        c.cud1 = terminfoString("cud1");
+        c.cuu1 = terminfoString("cuu1");
+        c.cr = terminfoString("cr");
+        c.clear = terminfoString("clear");
+        c.el = terminfoString("el");
+        c.sgr0 = terminfoString("sgr0");
+        c.bold = terminfoString("bold");
+        c.blink = terminfoString("blink");
+        c.setaf = FilledCapability(terminfoString("setaf"));
+        c.setab = FilledCapability(terminfoString("setab"));
+        c.civis = terminfoString("civis");
+        c.cnorm = terminfoString("cnorm");
+        c.smcup = terminfoString("smcup");
+        c.rmcup = terminfoString("rmcup");
+        c.csr = terminfoString("csr");
+        c.ind = terminfoString("ind");
+        c.indn = terminfoString("indn");
+        c.backColourErase = terminfoFlag("bce");
+        c.autoMargin = terminfoFlag("am");
+        c.eatsNewline = terminfoFlag("xenl");
+        const int colours = terminfoNumber("colors");
+        if (!c.setaf.empty() && !c.setab.empty() && colours >= 8) c.colours = colours;
+        if (c.cnorm.empty()) c.cnorm = "\x1b[?25h";
+        return c;
+    }
+};
+
+// The colours and attributes in effect for what the terminal writes next.
+struct Pen {
+    int fg = kDefaultColour;
+    int bg = kDefaultColour;
+    bool bold = false;
+    bool blink = false;
+    friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+// What one terminal cell holds: a model cell written there, or the blank an
+// erase or a scroll left in a background colour.
+struct TerminalCell {
+    Cell written{};
+    bool erased = true;
+    int erasedBg = kDefaultColour;
+};
+
+struct Position {
+    int row;
+    int column;
+};
+
+using Way = std::optional<std::string>;  // empty: not possible this way
+
+Way shortest(std::initializer_list<Way> ways) {
+    Way best;
+    for (const Way& way : ways) {
+        if (way && (!best || way->size() < best->size())) best = way;
+    }
+    return best;
+}
+
+// A few single steps at most; more of them are longer than any jump.
+Way steps(const std::string& step, int times) {
+    constexpr int kMostSteps = 4;
+    if (step.empty() || times > kMostSteps) return std::nullopt;
+    std::string way;
+    for (int i = 0; i < times; ++i) way += step;
+    return way;
+}
+
+Way filled(const FilledCapability& capability, int value) {
+    const std::string& way = capability(value);
+    return way.empty() ? Way() : Way(way);
+}
+
+// Turns screen models into the bytes that bring the terminal from what it
+// shows to the next model.
+class ScreenWriter {
+  public:
+    explicit ScreenWriter(const Capabilities& caps) : caps_(caps) {}
+
+    // What the terminal shows is not known (a resize, a notice written over
+    // it): the next update starts from a cleared screen.
+    void forget() { known_ = false; }
+
+    // Rows 1-25 of a taller terminal are made the scrolling region.
+    void setTerminalSize(int rows, int columns) {
+        terminalRows_ = rows;
+        terminalColumns_ = columns;
+        forget();
+    }
+
+    std::string update(const Screen& model);
+    // The colours back to the terminal's own and the scrolling region to the
+    // whole terminal, for leaving it.
+    std::string reset();
+    // The bytes that show or hide the cursor (with the model's cursor).
+    std::string cursorBytes(const Screen& model);
+
+  private:
+    using Cells = std::array<TerminalCell, Screen::kRows * Screen::kColumns>;
+    static int index(int row, int column) { return (row - 1) * Screen::kColumns + column - 1; }
+
+    Pen penOf(const Cell& cell) const;
+    bool shows(const TerminalCell& held, const Cell& wanted) const;
+    void clearAll(const Screen& model);
+    void scrollUp(int lines, const Screen& model);
+    void drawRow(const Screen& model, int row);
+    bool cheaperToWriteOver(const Screen& model, int row, int from, int to) const;
+    int erasableEnd(const Screen& model, int row) const;
+    void eraseRowEnd(int row, int from, int bg);
+    void writeCell(int row, int column, const Cell& cell);
+    void moveTo(int row, int column);
+    std::string motion(Position to) const;
+    Way verticalMotion(Position from, Position to) const;
+    Way horizontalMotion(Position from, Position to) const;
+    std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
+    void usePen(const Pen& to);
+    void useBackground(int bg);
+    int fillBackground(int bg) const;
+
+    const Capabilities& caps_;
+    int terminalRows_ = Screen::kRows;
+    int terminalColumns_ = Screen::kColumns;
+    bool known_ = false;
+    Cells cells_{};
+    std::uint64_t scrollCount_ = 0;  // the model's, when last drawn
+    std::optional<Pen> pen_;         // empty: unknown
+    std::optional<Position> cursor_;
+    bool cursorShown_ = true;  // until hidden: the terminal's own state is unknown
+    std::string out_;
+};
+
+Pen ScreenWriter::penOf(const Cell& cell) const {
+    const TerminalColour colour = terminalColour(cell, caps_.colours);
+    if (caps_.colours == 0) return {kDefaultColour, kDefaultColour, colour.bold, cell.blink};
+    return {colour.fg, colour.bg, colour.bold, cell.blink};
+}
+
+// A blank shows only its background, so an erased cell of that background
+// holds it; every other cell must be the one written.
+bool ScreenWriter::shows(const TerminalCell& held, const Cell& wanted) const {
+    if (!held.erased) return held.written == wanted;
+    return isBlank(wanted.glyph) && held.erasedBg == penOf(wanted).bg;
+}
+
+// The background a clear or a scroll leaves when asked for `bg`: that one
+// where erasing uses the current background, else the terminal's own.
+int ScreenWriter::fillBackground(int bg) const {
+    return caps_.backColourErase ? bg : kDefaultColour;
+}
+
+std::string ScreenWriter::update(const Screen& model) {
+    out_.clear();
+    if (!model.cursorVisible()) out_ += cursorBytes(model);
+    const std::uint64_t scrolled = model.scrollCount() - scrollCount_;
+    if (!known_) {
+        clearAll(model);
+    } else if (model.scrollCount() > scrollCount_ && scrolled < Screen::kRows) {
+        scrollUp(static_cast<int>(scrolled), model);
+    }
+    scrollCount_ = model.scrollCount();
+    for (int row = 1; row <= Screen::kRows; ++row) drawRow(model, row);
+    out_ += cursorBytes(model);
+    return std::move(out_);
+}
+
+std::string ScreenWriter::cursorBytes(const Screen& model) {
+    std::string bytes;
+    if (model.cursorVisible()) {
+        const Position at{model.cursorRow(), model.cursorColumn()};
+        bytes += motion(at);
+        cursor_ = at;
+        if (!cursorShown_) bytes += caps_.cnorm;
+        cursorShown_ = true;
+    } else if (cursorShown_) {
+        bytes += caps_.civis;
+        cursorShown_ = false;
+    }
+    return bytes;
+}
+
+std::string ScreenWriter::reset() {
+    std::string bytes = caps_.sgr0;
+    if (terminalRows_ != Screen::kRows) bytes += withParameters(caps_.csr, 0, terminalRows_ - 1);
+    pen_.reset();
+    cursor_.reset();
+    forget();
+    return bytes;
+}
+
+// Clears the terminal in the background most of the model uses, so that
+// only the cells that differ from it are written.
+void ScreenWriter::clearAll(const Screen& model) {
+    std::array<int, 8> uses{};
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int column = 1; column <= Screen::kColumns; ++column) {
+            ++uses[model.cellAt(row, column).bg & 7];
+        }
+    }
+    const auto most = static_cast<int>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+    Cell blank{};
+    blank.bg = static_cast<std::uint8_t>(most);
+    const int fill = fillBackground(penOf(blank).bg);
+
+    if (terminalRows_ != Screen::kRows) out_ += withParameters(caps_.csr, 0, Screen::kRows - 1);
+    if (fill == kDefaultColour) {
+        usePen(Pen{});
+    } else {
+        useBackground(fill);
+    }
+    out_ += caps_.clear;
+    cells_.fill(TerminalCell{Cell{}, true, fill});
+    cursor_ = Position{1, 1};
+    known_ = true;
+}
+
+// The terminal scrolls rows 1-25 up by `lines` as the model did; the rows
+// that come in are blank in the background of the model's last cell, where
+// the terminal fills them so.
+void ScreenWriter::scrollUp(int lines, const Screen& model) {
+    const bool canScroll = (!caps_.ind.empty() || !caps_.indn.empty()) &&
+                           (terminalRows_ == Screen::kRows || !caps_.csr.empty());
+    if (!canScroll) return;
+    const int fill = fillBackground(penOf(model.cellAt(Screen::kRows, Screen::kColumns)).bg);
+    if (fill == kDefaultColour) {
+        usePen(Pen{});
+    } else {
+        useBackground(fill);
+    }
+    moveTo(Screen::kRows, 1);
+    std::string repeated;
+    for (int i = 0; i < lines; ++i) repeated += caps_.ind;
+    const std::string counted = lines > 1 ? withParameters(caps_.indn, lines) : std::string();
+    out_ += (!counted.empty() && (repeated.empty() || counted.size() < repeated.size())) ? counted
+                                                                                         : repeated;
+    std::move(cells_.begin() + lines * Screen::kColumns, cells_.end(), cells_.begin());
+    std::fill(cells_.end() - lines * Screen::kColumns, cells_.end(),
+              TerminalCell{Cell{}, true, fill});
+}
+
+// Writes the cells of the row that the terminal does not hold yet. A short
+// run of unchanged cells between two changes is written over when that is
+// cheaper than moving past it; blanks to the row's end are erased where the
+// terminal erases in the current background.
+void ScreenWriter::drawRow(const Screen& model, int row) {
+    auto changed = [&](int column) {
+        return !shows(cells_[index(row, column)], model.cellAt(row, column));
+    };
+    auto nextChange = [&](int column) {
+        while (column <= Screen::kColumns && !changed(column)) ++column;
+        return column;
+    };
+    const int erasable = erasableEnd(model, row);
+    for (int column = nextChange(1); column <= Screen::kColumns;) {
+        if (column >= erasable) {
+            eraseRowEnd(row, column, penOf(model.cellAt(row, column)).bg);
+            return;
+        }
+        writeCell(row, column, model.cellAt(row, column));
+        const int next = nextChange(column + 1);
+        if (next > column + 1 && next <= Screen::kColumns &&
+            cheaperToWriteOver(model, row, column + 1, next)) {
+            for (int c = column + 1; c < next; ++c) writeCell(row, c, model.cellAt(row, c));
+        }
+        column = next;
+    }
+}
+
+// Whether writing the unchanged cells [from, to) costs less than moving the
+// cursor past them to the change at `to`.
+bool ScreenWriter::cheaperToWriteOver(const Screen& model, int row, int from, int to) const {
+    if (!cursor_) return false;
+    std::size_t over = 0;
+    std::optional<Pen> pen = pen_;
+    for (int column = from; column < to; ++column) {
+        const Cell& cell = model.cellAt(row, column);
+        if (!pen || !(*pen == penOf(cell))) over += penChange(pen, penOf(cell)).size();
+        pen = penOf(cell);
+        over += glyphBytes(cell.glyph).size();
+    }
+    // Either way the pen then turns to what the change at `to` needs.
+    const Pen atChange = penOf(model.cellAt(row, to));
+    const std::size_t overThenPen = over + penChange(pen, atChange).size();
+    const std::size_t moveThenPen =
+        motion(Position{row, to}).size() + penChange(pen_, atChange).size();
+    return overThenPen < moveThenPen;
+}
+
+// The first column of the row from which to its end the model holds blanks
+// of one background that an erase to the end of the line can leave (past
+// the row when there is none worth erasing).
+int ScreenWriter::erasableEnd(const Screen& model, int row) const {
+    constexpr int kWorthErasing = 4;
+    if (!caps_.backColourErase || caps_.el.empty()) return Screen::kColumns + 1;
+    const int bg = penOf(model.cellAt(row, Screen::kColumns)).bg;
+    int column = Screen::kColumns;
+    while (column >= 1 && isBlank(model.cellAt(row, column).glyph) &&
+           penOf(model.cellAt(row, column)).bg == bg) {
+        --column;
+    }
+    return Screen::kColumns - column >= kWorthErasing ? column + 1 : Screen::kColumns + 1;
+}
+
+void ScreenWriter::eraseRowEnd(int row, int from, int bg) {
+    moveTo(row, from);
+    useBackground(bg);
+    out_ += caps_.el;
+    for (int column = from; column <= Screen::kColumns; ++column) {
+        cells_[index(row, column)] = TerminalCell{Cell{}, true, bg};
+    }
+}
+
+void ScreenWriter::writeCell(int row, int column, const Cell& cell) {
+    // Writing the last cell of the scrolling region on a terminal that wraps
+    // at once would scroll it.
+    if (row == Screen::kRows && column == terminalColumns_ && caps_.autoMargin &&
+        !caps_.eatsNewline) {
+        return;
+    }
+    moveTo(row, column);
+    usePen(penOf(cell));
+    out_ += glyphBytes(cell.glyph);
+    cells_[index(row, column)] = TerminalCell{cell, false, kDefaultColour};
+    // Past the last column the cursor's place depends on the terminal.
+    cursor_ = column < Screen::kColumns ? std::optional<Position>(Position{row, column + 1})
+                                        : std::nullopt;
+}
+
+void ScreenWriter::moveTo(int row, int column) {
+    if (cursor_ && cursor_->row == row && cursor_->column == column) return;
+    out_ += motion(Position{row, column});
+    cursor_ = Position{row, column};
+}
+
+// Along the column from `from` to the row of `to`.
+Way ScreenWriter::verticalMotion(Position from, Position to) const {
+    const int down = to.row - from.row;
+    if (down == 0) return "";
+    return shortest({filled(caps_.vpa, to.row - 1),
+                     down > 0 ? steps(caps_.cud1, down) : steps(caps_.cuu1, -down)});
+}
+
+// Along the row from `from` to the column of `to`.
+Way ScreenWriter::horizontalMotion(Position from, Position to) const {
+    const int right = to.column - from.column;
+    if (right == 0) return "";
+    Way fromColumnOne;
+    if (!caps_.cr.empty()) {
+        fromColumnOne = to.column == 1 ? Way(caps_.cr) : filled(caps_.cuf, to.column - 1);
+        if (to.column != 1 && fromColumnOne) fromColumnOne = caps_.cr + *fromColumnOne;
+    }
+    return shortest({filled(caps_.hpa, to.column - 1),
+                     right > 0 ? filled(caps_.cuf, right) : steps(caps_.cub1, -right),
+                     fromColumnOne});
+}
+
+// The shortest way to `to` from the cursor: a move along the column then
+// along the row, or the absolute move.
+std::string ScreenWriter::motion(Position to) const {
+    // No absolute move is shorter than this.
+    constexpr std::size_t kShortestAbsolute = 3;
+    Way relative;
+    if (cursor_) {
+        const Way vertical = verticalMotion(*cursor_, to);
+        const Way horizontal = horizontalMotion(*cursor_, to);
+        if (vertical && horizontal) relative = *vertical + *horizontal;
+        if (relative && relative->size() <= kShortestAbsolute) return *relative;
+    }
+    std::string absolute = withParameters(caps_.cup, to.row - 1, to.column - 1);
+    if (relative && relative->size() < absolute.size()) return *relative;
+    return absolute;
+}
+
+// The bytes that turn the pen in effect into `to`: attributes can only be
+// switched off all at once, which also resets the colours.
+std::string ScreenWriter::penChange(const std::optional<Pen>& current, const Pen& to) const {
+    Pen from = current.value_or(Pen{});
+    std::string bytes;
+    // The terminal's own colours come back only with a reset.
+    const bool toDefault = (to.fg == kDefaultColour && from.fg != kDefaultColour) ||
+                           (to.bg == kDefaultColour && from.bg != kDefaultColour);
+    if (!current || toDefault || (from.bold && !to.bold) || (from.blink && !to.blink)) {
+        bytes += caps_.sgr0;
+        from = Pen{};
+    }
+    if (to.bold && !from.bold) bytes += caps_.bold;
+    if (to.blink && !from.blink) bytes += caps_.blink;
+    if (to.fg != from.fg) bytes += caps_.setaf(to.fg);
+    if (to.bg != from.bg) bytes += caps_.setab(to.bg);
+    return bytes;
+}
+
+void ScreenWriter::usePen(const Pen& to) {
+    if (pen_ && *pen_ == to) return;
+    out_ += penChange(pen_, to);
+    pen_ = to;
+}
+
+// Only the background matters for an erase.
+void ScreenWriter::useBackground(int bg) {
+    Pen wanted = pen_.value_or(Pen{});
+    wanted.bg = bg;
+    usePen(wanted);
 }
 
 }  // namespace
@@ -145,36 +644,34 @@ struct CursesTerminal::State {
     void onResize();
     void redraw();
     void drawModel();
-    void drawCell(int row, int column, const Cell& cell);
-    void placeCursor(const Screen& screen);
     void showSizeNotice();
+    void readTerminalSize();
     // One wait in poll() of at most timeoutMs (-1: no limit) for input or a
     // signal; what arrived is read and decoded.
     void waitForInput(int timeoutMs);
     int escapeDelayLeftMs() const;
     void flushStalePartial();
-    short pairFor(const TerminalColour& colour);
+    // Colours, scrolling region, cursor and the normal screen back as they
+    // were.
+    std::string leavingBytes();
     std::string finalScreenBytes(const Screen& screen) const;
 
-    TerminalSignals signals_;  // first, so that ncurses installs no handlers of its own
+    TerminalSignals signals_;  // first, so that its handlers are in place before any output
     termios savedInput_{};
     termios rawInput_{};
-    SCREEN* curses_ = nullptr;
-    int colourCount_ = 0;
-    // Colour pairs, made as they are first needed; index fg * 16 + bg.
-    std::array<short, 256> pairOf_{};
-    short nextPair_ = 1;
-    std::string cursorOnBytes_;
+    std::optional<TerminfoEntry> terminfo_;
+    Capabilities caps_;
+    int rows_ = Screen::kRows;
+    int columns_ = Screen::kColumns;
+    ScreenWriter writer_{caps_};
 
     KeyDecoder decoder_;
     SteadyClock::time_point partialSince_{};
     bool inputClosed_ = false;
 
     std::optional<Screen> model_;  // the last screen given to present()
-    std::optional<Screen> shown_;  // what the terminal shows; empty: unknown
     bool tooSmall_ = false;
     bool noticeShown_ = false;
-    bool cursorOn_ = false;
     bool finished_ = false;
 };
 
@@ -186,52 +683,34 @@ CursesTerminal::State::State() {
         throw std::runtime_error("cannot read the terminal settings");
     }
     useUtf8CharacterType();
-    curses_ = newterm(nullptr, stdout, stdin);
-    if (curses_ == nullptr) {
-        throw std::runtime_error("the terminal type (TERM) is unknown to this system");
-    }
-    set_term(curses_);
+    terminfo_.emplace();
+    caps_ = Capabilities::ofTerminal();
     // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
     // buffer) would show every screen as one run of text.
-    if (terminfoString("cup").empty()) {
-        endwin();
-        delscreen(curses_);
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &savedInput_);
+    if (caps_.cup.empty() || caps_.clear.empty()) {
         throw std::runtime_error("the terminal type (TERM) cannot place the cursor");
     }
-    raw();
-    noecho();
-    nonl();
-    typeahead(-1);  // never cut an update short to look at input
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-    if (has_colors()) {
-        start_color();
-        // Pair 0 stays the terminal's own colours: ncurses returns to it
-        // after every update, and a plain attribute reset then suffices.
-        use_default_colors();
-        colourCount_ = COLORS;
-    }
-    rawInput_ = rawInputMode(savedInput_);
+    rawInput_ = rawMode(savedInput_);
     ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
-    def_prog_mode();
-
-    cursorOnBytes_ = terminfoString("cnorm");
-    if (cursorOnBytes_.empty()) cursorOnBytes_ = "\x1b[?25h";
-    signals_.armCrashRestore(STDIN_FILENO, savedInput_,
-                             terminfoString("sgr0") + cursorOnBytes_ + terminfoString("rmcup"));
-    tooSmall_ = LINES < Screen::kRows || COLS < Screen::kColumns;
+    // Where standard output is another terminal, its line feed may also
+    // return to column 1 and cannot serve as a move down.
+    termios output{};
+    if (::tcgetattr(STDOUT_FILENO, &output) == 0 && (output.c_oflag & OPOST) &&
+        (output.c_oflag & ONLCR) && caps_.cud1 == "\n") {
+        caps_.cud1.clear();
+    }
+    signals_.armCrashRestore(STDIN_FILENO, savedInput_, caps_.sgr0 + caps_.cnorm + caps_.rmcup);
+    readTerminalSize();
+    writeAll(STDOUT_FILENO, caps_.smcup + writer_.reset());
 }
 
 CursesTerminal::State::~State() {
     if (!finished_) {
-        endwin();
-        std::fflush(stdout);
+        writeAll(STDOUT_FILENO, leavingBytes());
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
-        writeAll(STDOUT_FILENO, "\x1b[0m" + cursorOnBytes_);
+        writeAll(STDOUT_FILENO, "\x1b[0m" + caps_.cnorm);
     }
     signals_.disarmCrashRestore();
-    delscreen(curses_);
 }
 
 void CursesTerminal::State::present(const Screen& screen) {
@@ -279,8 +758,7 @@ void CursesTerminal::State::finish(const Screen& screen) {
     if (finished_) return;
     finished_ = true;
     model_ = screen;
-    endwin();
-    std::fflush(stdout);
+    writeAll(STDOUT_FILENO, leavingBytes());
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
     signals_.disarmCrashRestore();
     writeAll(STDOUT_FILENO, finalScreenBytes(screen));
@@ -292,90 +770,57 @@ void CursesTerminal::State::serviceSignals() {
 }
 
 void CursesTerminal::State::onResize() {
-    winsize size{};
-    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        resizeterm(size.ws_row, size.ws_col);
-    }
     // A resume after a stop lands here too: the shell may have changed the
     // modes meanwhile.
     ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
-    tooSmall_ = LINES < Screen::kRows || COLS < Screen::kColumns;
+    readTerminalSize();
     redraw();
 }
 
+void CursesTerminal::State::readTerminalSize() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+    } else {
+        rows_ = std::max(terminfoNumber("lines"), 1);
+        columns_ = std::max(terminfoNumber("cols"), 1);
+    }
+    tooSmall_ = rows_ < Screen::kRows || columns_ < Screen::kColumns;
+    writer_.setTerminalSize(rows_, columns_);
+}
+
 void CursesTerminal::State::redraw() {
-    shown_.reset();
     noticeShown_ = false;
-    werase(stdscr);
-    clearok(curscr, TRUE);
+    writer_.forget();
     if (tooSmall_) {
         showSizeNotice();
     } else if (model_) {
         drawModel();
     } else {
-        wnoutrefresh(stdscr);
-        doupdate();
+        writeAll(STDOUT_FILENO, caps_.sgr0 + caps_.clear);
     }
 }
 
 void CursesTerminal::State::drawModel() {
-    const Screen& screen = *model_;
-    for (int row = 1; row <= Screen::kRows; ++row) {
-        for (int column = 1; column <= Screen::kColumns; ++column) {
-            const Cell& cell = screen.cellAt(row, column);
-            if (shown_ && looksAlike(shown_->cellAt(row, column), cell)) continue;
-            drawCell(row, column, cell);
-        }
-    }
-    shown_ = screen;
-    placeCursor(screen);
-    wnoutrefresh(stdscr);
-    doupdate();
-}
-
-void CursesTerminal::State::drawCell(int row, int column, const Cell& cell) {
-    wchar_t glyph = static_cast<wchar_t>(text::cp437::toUnicode(cell.glyph));
-    // A character the locale does not take as one column would shift the
-    // rest of the row.
-    if (::wcwidth(glyph) != 1) glyph = isBlank(cell.glyph) ? L' ' : L'?';
-    const wchar_t text[2] = {glyph, L'\0'};
-    const TerminalColour colour = terminalColour(cell, colourCount_);
-    attr_t attributes = A_NORMAL;
-    if (colour.bold) attributes |= A_BOLD;
-    if (cell.blink) attributes |= A_BLINK;
-    const short pair = colourCount_ > 0 ? pairFor(colour) : 0;
-    cchar_t styled{};
-    setcchar(&styled, text, attributes, pair, nullptr);
-    // The bottom-right cell of a window reports an error after it was
-    // stored, since the cursor cannot move past it.
-    mvwadd_wch(stdscr, row - 1, column - 1, &styled);
-}
-
-void CursesTerminal::State::placeCursor(const Screen& screen) {
-    if (screen.cursorVisible()) {
-        if (!cursorOn_) curs_set(1);
-        cursorOn_ = true;
-        leaveok(stdscr, FALSE);
-        wmove(stdscr, screen.cursorRow() - 1, screen.cursorColumn() - 1);
-    } else {
-        if (cursorOn_) curs_set(0);
-        cursorOn_ = false;
-        leaveok(stdscr, TRUE);
-    }
+    writeAll(STDOUT_FILENO, writer_.update(*model_));
 }
 
 void CursesTerminal::State::showSizeNotice() {
-    if (cursorOn_) curs_set(0);
-    cursorOn_ = false;
-    leaveok(stdscr, TRUE);
+    std::string out = writer_.reset() + caps_.clear;
+    out += writer_.cursorBytes(Screen{});
     int row = 0;
-    for (const std::string& line : sizeNoticeLines(LINES, COLS)) {
-        if (line.empty() || row >= LINES) continue;
-        mvwaddnstr(stdscr, row++, 0, line.c_str(), COLS);
+    for (const std::string& line : sizeNoticeLines(rows_, columns_)) {
+        if (line.empty() || row >= rows_) continue;
+        out += withParameters(caps_.cup, row++, 0);
+        out += line.substr(0, static_cast<std::size_t>(columns_));
     }
     noticeShown_ = true;
-    wnoutrefresh(stdscr);
-    doupdate();
+    writeAll(STDOUT_FILENO, out);
+}
+
+std::string CursesTerminal::State::leavingBytes() {
+    return writer_.reset() + caps_.cnorm + caps_.rmcup;
 }
 
 void CursesTerminal::State::waitForInput(int timeoutMs) {
@@ -412,22 +857,13 @@ void CursesTerminal::State::flushStalePartial() {
     }
 }
 
-short CursesTerminal::State::pairFor(const TerminalColour& colour) {
-    const int index = colour.fg * 16 + colour.bg;
-    if (pairOf_[index] != 0) return pairOf_[index];
-    if (nextPair_ >= COLOR_PAIRS) return 0;
-    init_pair(nextPair_, static_cast<short>(colour.fg), static_cast<short>(colour.bg));
-    pairOf_[index] = nextPair_;
-    return nextPair_++;
-}
-
-// The last screen for the terminal's normal screen, written after ncurses
-// has let go: rows in their colours up to the last one that shows anything,
+// The last screen for the terminal's normal screen, written after leaving
+// the alternate one: rows in their colours up to the last one that shows anything,
 // then the cursor at the start of the row below. Grey on black and black
 // backgrounds are given as the terminal's own colours, so what follows at
 // the shell prompt matches.
 std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const {
-    const int width = std::min(COLS > 0 ? COLS : Screen::kColumns, Screen::kColumns);
+    const int width = std::min(columns_, Screen::kColumns);
     auto shownLength = [&](int row) {
         for (int column = width; column >= 1; --column) {
             const Cell& cell = screen.cellAt(row, column);
@@ -441,10 +877,10 @@ std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const 
     }
     auto attributesOf = [&](const Cell& cell) {
         std::string sgr = "\x1b[0";
-        const TerminalColour colour = terminalColour(cell, colourCount_);
+        const TerminalColour colour = terminalColour(cell, caps_.colours);
         if (colour.bold) sgr += ";1";
         if (cell.blink) sgr += ";5";
-        if (colourCount_ > 0 && !(cell.fg == 7 && cell.bg == 0)) {
+        if (caps_.colours > 0 && !(cell.fg == 7 && cell.bg == 0)) {
             const int fg = colour.fg;
             sgr += ";" + std::to_string(fg >= 8 ? 90 + fg - 8 : 30 + fg);
             if (cell.bg != 0) sgr += ";" + std::to_string(40 + colour.bg);
@@ -467,7 +903,7 @@ std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const 
         }
         out += "\x1b[0m\r\n";
     }
-    return out + cursorOnBytes_;
+    return out + caps_.cnorm;
 }
 
 CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {}

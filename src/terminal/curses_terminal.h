@@ -1,12 +1,15 @@
-// The ncursesw backend: shows the screen model in a real terminal and turns
-// what the terminal sends into keys.
+// The terminal backend: shows the screen model in a real terminal, drawn
+// with the terminal's terminfo description (the ncurses terminal database),
+// and turns what the terminal sends into keys.
 //
 // - Glyphs are drawn as their Unicode characters; typed Unicode characters
 //   become code page 437 bytes (those with no such byte are ignored).
 // - DOS colours map to the ANSI order; with 16 or more colours 8-15 are the
 //   bright colours, with 8 bright foregrounds use bold; blink where the
 //   terminal has it.
-// - Only changed cells are sent, and only when the program waits.
+// - Only changed cells are sent, and only when the program waits; the
+//   colours and the cursor last sent are remembered, and a scroll of the
+//   model reaches the terminal as its own scroll.
 // - A terminal smaller than 80x25 gets a short notice until it is resized;
 //   a resize redraws the model.
 // - The last screen stays visible after the program ends, with the cursor
@@ -24,7 +27,7 @@
 namespace telidx::terminal {
 
 class CursesTerminal final : public console::Terminal {
-public:
+  public:
     // Takes over the terminal on standard input and output.
     CursesTerminal();
     ~CursesTerminal() override;
@@ -36,9 +39,8 @@ public:
     void checkTerminated() override;
     void finish(const console::Screen& screen) override;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };
-
 }  // namespace telidx::terminal

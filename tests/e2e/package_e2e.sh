@@ -5,7 +5,7 @@
 # unpacked there must work: TELCONF writes a PHONE.CFG for no modem, and
 # telidx from the unpacked usr/bin starts in tmux on that file, shows its
 # title screen and main menu and quits. The package must declare the
-# ncursesw and libsodium runtime libraries, hold both programs under both
+# terminfo and libsodium runtime libraries, hold both programs under both
 # names, the manual pages and the README, and nothing outside /usr.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
@@ -29,7 +29,7 @@ fi
 # The package's control fields.
 [[ "$(dpkg-deb -f "$package" Package)" == telidx ]] || e2e_fail "the package is not named telidx"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libncursesw6 libsodium23; do
+for library in libtinfo6 libsodium23; do
     [[ ",$depends," =~ [,\ ]$library[\ ,\(] ]] ||
         e2e_fail "the package does not depend on $library (Depends: $depends)"
 done

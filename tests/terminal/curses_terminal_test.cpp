@@ -1,4 +1,4 @@
-// The ncursesw backend in a real pseudo-terminal: each case runs the
+// The terminal backend in a real pseudo-terminal: each case runs the
 // terminal in a child process on the slave side and watches the master
 // side. The child reports through a pipe, so every step is ordered without
 // sleeping.
@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -19,13 +20,16 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "terminal/curses_terminal.h"
 #include "console/screen.h"
+#include "terminal/curses_terminal.h"
+#include "text/cp437.h"
 
 namespace telidx::terminal {
 namespace {
 
+using console::Cell;
 using console::Key;
 using console::Screen;
 using console::Terminated;
@@ -173,6 +177,303 @@ class PtyChild {
     std::size_t taken_ = 0;
 };
 
+// A small terminal emulator for what the backend sends: cursor moves,
+// colours and attributes, erases, scrolling regions and scrolls, UTF-8 text
+// with the wrap at the last column held back until the next character.
+// Erases and scrolls fill in the current background where the terminal
+// type says it does so (bce), else in the terminal's own colours. A
+// sequence it does not know is recorded, so that a case fails on it.
+class EmulatedTerminal {
+  public:
+    static constexpr int kOwnColour = -1;
+    struct Shown {
+        char32_t glyph = U' ';
+        int fg = kOwnColour;
+        int bg = kOwnColour;
+        bool bold = false;
+        bool blink = false;
+    };
+
+    EmulatedTerminal(int rows, int columns, bool backColourErase)
+        : rows_(rows),
+          columns_(columns),
+          bottom_(rows),
+          backColourErase_(backColourErase),
+          cells_(static_cast<std::size_t>(rows * columns)) {}
+
+    void feed(std::string_view bytes) {
+        for (std::size_t i = 0; i < bytes.size();) i = step(bytes, i);
+    }
+    const Shown& at(int row, int column) const { return cells_[index(row, column)]; }
+    const std::vector<std::string>& unknown() const { return unknown_; }
+
+  private:
+    std::size_t index(int row, int column) const {
+        return static_cast<std::size_t>((row - 1) * columns_ + column - 1);
+    }
+    Shown blank() const { return Shown{U' ', kOwnColour, backColourErase_ ? pen_.bg : kOwnColour}; }
+
+    std::size_t step(std::string_view bytes, std::size_t i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0x1b) return escape(bytes, i);
+        if (byte == '\r') {
+            column_ = 1;
+            wrapPending_ = false;
+        } else if (byte == '\n') {
+            lineFeed();
+        } else if (byte == '\b') {
+            column_ = std::max(1, column_ - (wrapPending_ ? 0 : 1));
+            wrapPending_ = false;
+        } else if (byte == 0x0e || byte == 0x0f || byte == 0x07) {
+            // charset shifts and the bell change no cell
+        } else if (byte < 0x20) {
+            unknown_.push_back("control " + std::to_string(byte));
+        } else {
+            return text(bytes, i);
+        }
+        return i + 1;
+    }
+
+    std::size_t text(std::string_view bytes, std::size_t i) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x3f >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
+            c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
+        }
+        if (wrapPending_) {
+            column_ = 1;
+            lineFeed();
+        }
+        cells_[index(row_, column_)] = Shown{c, pen_.fg, pen_.bg, pen_.bold, pen_.blink};
+        if (column_ == columns_) {
+            wrapPending_ = true;
+        } else {
+            ++column_;
+        }
+        return i + length;
+    }
+
+    void lineFeed() {
+        wrapPending_ = false;
+        if (row_ == bottom_) {
+            scrollUp(1);
+        } else if (row_ < rows_) {
+            ++row_;
+        }
+    }
+
+    void scrollUp(int lines) {
+        for (int n = 0; n < lines; ++n) {
+            for (int row = top_; row < bottom_; ++row) {
+                for (int column = 1; column <= columns_; ++column) {
+                    cells_[index(row, column)] = cells_[index(row + 1, column)];
+                }
+            }
+            for (int column = 1; column <= columns_; ++column) {
+                cells_[index(bottom_, column)] = blank();
+            }
+        }
+    }
+
+    void erase(int row, int fromColumn, int toColumn) {
+        for (int column = fromColumn; column <= toColumn; ++column) {
+            cells_[index(row, column)] = blank();
+        }
+    }
+
+    std::size_t escape(std::string_view bytes, std::size_t i) {
+        if (i + 1 >= bytes.size()) {
+            unknown_.push_back("lone ESC");
+            return bytes.size();
+        }
+        const char kind = bytes[i + 1];
+        if (kind == '[') return controlSequence(bytes, i + 2);
+        if (kind == '(' || kind == ')') return i + 3;  // character set choice
+        if (kind == '=' || kind == '>') return i + 2;  // keypad mode
+        if (kind == 'M') {
+            wrapPending_ = false;
+            if (row_ > 1) --row_;
+            return i + 2;
+        }
+        unknown_.push_back(std::string("ESC ") + kind);
+        return i + 2;
+    }
+
+    std::size_t controlSequence(std::string_view bytes, std::size_t i) {
+        const bool isPrivate = i < bytes.size() && bytes[i] == '?';
+        if (isPrivate) ++i;
+        std::vector<int> parameters{0};
+        while (i < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[i])) || bytes[i] == ';')) {
+            if (bytes[i] == ';') {
+                parameters.push_back(0);
+            } else {
+                parameters.back() = parameters.back() * 10 + (bytes[i] - '0');
+            }
+            ++i;
+        }
+        if (i >= bytes.size()) {
+            unknown_.push_back("cut sequence");
+            return i;
+        }
+        const char final = bytes[i];
+        auto count = [&](std::size_t k) {
+            return k < parameters.size() && parameters[k] > 0 ? parameters[k] : 1;
+        };
+        if (isPrivate) {
+            if (final != 'h' && final != 'l') unknown_.push_back(std::string("CSI ? ") + final);
+            return i + 1;
+        }
+        if (final != 'm') wrapPending_ = false;
+        switch (final) {
+            case 'H':
+                row_ = std::min(count(0), rows_);
+                column_ = std::min(count(1), columns_);
+                break;
+            case 'd':
+                row_ = std::min(count(0), rows_);
+                break;
+            case 'G':
+                column_ = std::min(count(0), columns_);
+                break;
+            case 'C':
+                column_ = std::min(column_ + count(0), columns_);
+                break;
+            case 'D':
+                column_ = std::max(column_ - count(0), 1);
+                break;
+            case 'A':
+                row_ = std::max(row_ - count(0), 1);
+                break;
+            case 'B':
+                row_ = std::min(row_ + count(0), rows_);
+                break;
+            case 'K':
+                erase(row_, parameters[0] == 0 ? column_ : 1,
+                      parameters[0] == 1 ? column_ : columns_);
+                break;
+            case 'X':
+                erase(row_, column_, std::min(column_ + count(0) - 1, columns_));
+                break;
+            case 'J':
+                for (int row = parameters[0] == 2 ? 1 : row_; row <= rows_; ++row) {
+                    erase(row, parameters[0] != 2 && row == row_ ? column_ : 1, columns_);
+                }
+                break;
+            case 'S':
+                scrollUp(count(0));
+                break;
+            case 'r':
+                top_ = count(0);
+                bottom_ = parameters.size() > 1 && parameters[1] > 0 ? parameters[1] : rows_;
+                row_ = 1;
+                column_ = 1;
+                break;
+            case 'm':
+                graphicRendition(parameters);
+                break;
+            case 'h':
+            case 'l':
+            case 't':
+                break;  // modes and window operations: no cell changes
+            default:
+                unknown_.push_back(std::string("CSI ") + final);
+        }
+        return i + 1;
+    }
+
+    void graphicRendition(const std::vector<int>& codes) {
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+            const int code = codes[k];
+            if (code == 0)
+                pen_ = Shown{};
+            else if (code == 1)
+                pen_.bold = true;
+            else if (code == 5)
+                pen_.blink = true;
+            else if (code == 22)
+                pen_.bold = false;
+            else if (code == 25)
+                pen_.blink = false;
+            else if (code >= 30 && code <= 37)
+                pen_.fg = code - 30;
+            else if (code >= 90 && code <= 97)
+                pen_.fg = code - 90 + 8;
+            else if (code == 39)
+                pen_.fg = kOwnColour;
+            else if (code >= 40 && code <= 47)
+                pen_.bg = code - 40;
+            else if (code >= 100 && code <= 107)
+                pen_.bg = code - 100 + 8;
+            else if (code == 49)
+                pen_.bg = kOwnColour;
+            else if ((code == 38 || code == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+                (code == 38 ? pen_.fg : pen_.bg) = codes[k + 2];
+                k += 2;
+            } else {
+                unknown_.push_back("SGR " + std::to_string(code));
+            }
+        }
+    }
+
+    int rows_;
+    int columns_;
+    int top_ = 1;
+    int bottom_;
+    bool backColourErase_;
+    std::vector<Shown> cells_;
+    Shown pen_;
+    int row_ = 1;
+    int column_ = 1;
+    bool wrapPending_ = false;
+    std::vector<std::string> unknown_;
+};
+
+// How a terminal type shows DOS colours.
+struct TerminalType {
+    const char* term;
+    int colours;
+    bool backColourErase;
+    int rows = 25;
+    int columns = 80;
+};
+
+// What the terminal must show for a model cell: its glyph, colours and
+// attributes; a blank shows its background, and when it was written rather
+// than left by an erase, its colours are the model's too. Empty when it
+// shows that; otherwise where and what differs.
+std::string differenceFrom(const EmulatedTerminal& terminal, const Screen& model,
+                           const TerminalType& type) {
+    constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
+    for (int row = 1; row <= Screen::kRows; ++row) {
+        for (int column = 1; column <= Screen::kColumns; ++column) {
+            const Cell& cell = model.cellAt(row, column);
+            const EmulatedTerminal::Shown& shown = terminal.at(row, column);
+            const bool blank = cell.glyph == 0 || cell.glyph == ' ';
+            const bool bright = cell.fg >= 8;
+            const int fg = kAnsiOfDos[cell.fg & 7] + (type.colours >= 16 && bright ? 8 : 0);
+            const bool bold = type.colours < 16 && bright;
+            const bool erased = shown.fg == EmulatedTerminal::kOwnColour && !shown.bold;
+            const bool coloursAsModel =
+                shown.fg == fg && shown.bold == bold && shown.blink == cell.blink;
+            const bool same =
+                shown.bg == kAnsiOfDos[cell.bg & 7] &&
+                (blank ? shown.glyph == U' ' && (erased || coloursAsModel)
+                       : shown.glyph == text::cp437::toUnicode(cell.glyph) && coloursAsModel);
+            if (!same) {
+                return "row " + std::to_string(row) + " column " + std::to_string(column) +
+                       ": shows U+" + std::to_string(static_cast<unsigned>(shown.glyph)) + " fg " +
+                       std::to_string(shown.fg) + " bg " + std::to_string(shown.bg) +
+                       (shown.bold ? " bold" : "") + (shown.blink ? " blink" : "") +
+                       "; the model has glyph " + std::to_string(cell.glyph) + " fg " +
+                       std::to_string(cell.fg) + " bg " + std::to_string(cell.bg);
+            }
+        }
+    }
+    return {};
+}
+
 Screen screenWith(int row, int column, std::string_view text) {
     Screen screen;
     screen.setColor(10, 0);
@@ -257,6 +558,13 @@ TEST(CursesTerminalTest, OnlyChangedCellsAreSent) {
         terminal.present(screen);
         link.report("3");
         link.awaitGo();
+        screen.locate(7, 27);
+        screen.printText(" ");
+        screen.locate(8, 27);
+        screen.printText("\x0f");
+        terminal.present(screen);
+        link.report("4");
+        link.awaitGo();
         terminal.finish(Screen{});
     });
     ASSERT_TRUE(child.awaitReport());
@@ -271,7 +579,138 @@ TEST(CursesTerminalTest, OnlyChangedCellsAreSent) {
     EXPECT_LE(marker.size(), 40u) << marker;
     EXPECT_EQ(marker.find("START"), std::string::npos);
     child.go();
+    ASSERT_TRUE(child.awaitReport());
+    // The marker moves a row down in the colours already in effect: the two
+    // cells and the moves between them, nothing else.
+    const std::string moved = child.takeOutput();
+    EXPECT_NE(moved.find("\xe2\x98\xbc"), std::string::npos) << ::testing::PrintToString(moved);
+    EXPECT_FALSE(std::regex_search(moved, std::regex("\x1b\\[[0-9;]*m")))
+        << ::testing::PrintToString(moved);
+    EXPECT_LE(moved.size(), 20u) << ::testing::PrintToString(moved);
+    child.go();
     EXPECT_EQ(child.awaitExit(), 0);
+}
+
+// Screens one after another as the listings make them: a menu in several
+// colours, a listing whose blocks scroll the screen in another colour, lines
+// that scroll in blanks of a blue background, a cleared screen of a fourth
+// colour, and a burst of more lines than the screen holds.
+std::vector<Screen> scrollingSteps() {
+    std::vector<Screen> steps;
+    Screen screen;
+    screen.setColor(2, 0);
+    screen.clear();
+    screen.setColor(5, 0);
+    screen.locate(4, 35);
+    screen.printText("MAIN MENU");
+    screen.setColor(10, 0);
+    screen.locate(7, 26);
+    screen.printText("[ ] START NEW PHONE BOOK");
+    screen.setColor(28, 1);
+    screen.locate(9, 26);
+    screen.printText("BLINKING ON BLUE");
+    steps.push_back(screen);
+
+    screen.setColor(12, 8);
+    screen.clear();
+    screen.printLine("");
+    screen.printLine("TO STOP SCROLLING HIT SPACE BAR");
+    screen.setColor(13, 8);
+    for (int block = 1; block <= 6; ++block) {
+        for (int line = 1; line <= 7; ++line) {
+            screen.printLine(std::string(static_cast<std::size_t>(line), ' ') + "ENTRY " +
+                             std::to_string(block) + " LINE " + std::to_string(line) +
+                             std::string(static_cast<std::size_t>(block * line % 9), '*'));
+        }
+        steps.push_back(screen);
+    }
+    screen.setColor(15, 1);
+    for (int burst = 1; burst <= 2; ++burst) {
+        for (int line = 1; line <= 5; ++line)
+            screen.printLine("WHITE ON BLUE " + std::to_string(line));
+        steps.push_back(screen);
+    }
+    screen.setColor(14, 4);
+    screen.clear();
+    screen.printLine("YELLOW ON RED");
+    steps.push_back(screen);
+    screen.setColor(2, 0);
+    for (int line = 1; line <= 30; ++line) screen.printLine("GREEN LINE " + std::to_string(line));
+    steps.push_back(screen);
+    return steps;
+}
+
+constexpr std::array<TerminalType, 5> kTerminalTypes{
+    {{"xterm-256color", 256, true},
+     {"xterm", 8, true},
+     {"tmux-256color", 256, false},
+     {"screen", 8, false},
+     // the model in the top left, rows 1-25 scrolling
+     {"xterm-256color", 256, true, 30, 100}}};
+
+TEST(CursesTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
+    const std::vector<Screen> steps = scrollingSteps();
+    for (const TerminalType& type : kTerminalTypes) {
+        PtyChild child(
+            type.rows, type.columns,
+            [&steps](const ChildLink& link) {
+                CursesTerminal terminal;
+                for (const Screen& step : steps) {
+                    terminal.present(step);
+                    link.report("s");
+                    link.awaitGo();
+                }
+                terminal.finish(Screen{});
+            },
+            type.term);
+        EmulatedTerminal shown(type.rows, type.columns, type.backColourErase);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ASSERT_TRUE(child.awaitReport()) << type.term;
+            shown.feed(child.takeOutput());
+            EXPECT_EQ(differenceFrom(shown, steps[i], type), "") << type.term << ", step " << i;
+            child.go();
+        }
+        EXPECT_EQ(shown.unknown(), std::vector<std::string>{}) << type.term;
+        EXPECT_EQ(child.awaitExit(), 0) << type.term;
+    }
+}
+
+TEST(CursesTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLines) {
+    Screen before;
+    before.setColor(11, 0);
+    for (int line = 1; line <= 24; ++line) before.printLine("OLD LINE " + std::to_string(line));
+    Screen after = before;
+    for (const char* line : {"NEW LINE A", "NEW LINE B", "NEW LINE C"}) after.printLine(line);
+    ASSERT_EQ(after.scrollCount() - before.scrollCount(), 3u);
+
+    for (const TerminalType& type : {kTerminalTypes[0], kTerminalTypes[2]}) {
+        PtyChild child(
+            25, 80,
+            [&](const ChildLink& link) {
+                CursesTerminal terminal;
+                terminal.present(before);
+                link.report("1");
+                link.awaitGo();
+                terminal.present(after);
+                link.report("2");
+                link.awaitGo();
+                terminal.finish(Screen{});
+            },
+            type.term);
+        EmulatedTerminal shown(25, 80, type.backColourErase);
+        ASSERT_TRUE(child.awaitReport()) << type.term;
+        shown.feed(child.takeOutput());
+        child.go();
+        ASSERT_TRUE(child.awaitReport()) << type.term;
+        const std::string scrolled = child.takeOutput();
+        shown.feed(scrolled);
+        EXPECT_EQ(differenceFrom(shown, after, type), "") << type.term;
+        // The lines that moved are not written again.
+        EXPECT_EQ(scrolled.find("OLD LINE"), std::string::npos) << type.term << ": " << scrolled;
+        EXPECT_NE(scrolled.find("NEW LINE A"), std::string::npos) << type.term;
+        child.go();
+        EXPECT_EQ(child.awaitExit(), 0) << type.term;
+    }
 }
 
 TEST(CursesTerminalTest, BrightColoursAreBrightOrBoldByTheTerminalsColourCount) {
