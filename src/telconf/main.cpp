@@ -7,6 +7,7 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "platform/files.h"
+#include "program/exit_status.h"
 #include "telconf/telconf_program.h"
 #include "terminal/curses_terminal.h"
 
@@ -19,6 +20,6 @@ int main() {
     } catch (const std::exception& error) {
         // The terminal could not be taken over, or could not be restored.
         std::cerr << "TELCONF: " << error.what() << '\n';
-        return telconf::kExitFailed;
+        return program::kExitFailure;
     }
 }

@@ -32,10 +32,11 @@ expect_marker_on() {
     done
 }
 
-# --- No PHONE.CFG: the setup message, left readable after the end ---------
+# --- No PHONE.CFG: the setup message, left readable after the end, and a
+# failure status for scripts --------------------------------------------------
 e2e_start 80 25 "$TELIDX_BIN"
 e2e_wait_exit
-[[ "$(e2e_exit_status)" == 0 ]] || e2e_fail "status $(e2e_exit_status) without PHONE.CFG"
+[[ "$(e2e_exit_status)" == 1 ]] || e2e_fail "status $(e2e_exit_status) without PHONE.CFG"
 [[ "$(e2e_row 1)" == "YOU MUST RUN THE SETUP PROGRAM BEFORE RUNNING PHONE BOOK" ]] ||
     e2e_fail "row 1 of the setup message"
 [[ "$(e2e_row 2)" == "TO RUN THE SETUP PROGRAM TYPE 'TELCONF' AT THE DOS PROMPT" ]] ||

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # TELCONF in a real terminal: answered as a user would, PHONE.CFG compared
 # byte for byte, the closing lines left readable above the shell prompt; and
-# an aborted run that leaves the old PHONE.CFG as it was.
+# an aborted run that ends as a failure and leaves the old PHONE.CFG as it
+# was.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup
@@ -63,6 +64,7 @@ e2e_wait_for "PLEASE CHOOSE: "
 e2e_type 3
 e2e_keys Enter
 e2e_wait_exit
+[[ "$(e2e_exit_status)" == 1 ]] || e2e_fail "the aborted TELCONF ended with status $(e2e_exit_status)"
 e2e_expect "YOU MUST ANSWER ALL QUESTIONS...."
 e2e_expect "CONFIG INFO NOT SAVED....YOU MUST RUN THE CONFIGURATION AGAIN!!"
 [[ "$(e2e_row 3)" == "PROGRAM ABORTING..." ]] || e2e_fail "row 3 after the abort"
