@@ -66,7 +66,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libsodium23")
 endif()
 # The terminal descriptions beyond the few of ncurses-base: without them a
-# terminal such as xterm-16color or rxvt-unicode is unknown to the programs.
+# terminal such as xterm-16color, alacritty or putty is unknown to the programs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ncurses-term)
 
 include(CPack)

@@ -12,7 +12,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev libsodium-dev
-  ncurses-term             # terminal types such as xterm-16color and rxvt-unicode
+  ncurses-term             # terminal types such as xterm-16color, alacritty and putty
 )
 package_packages=(
   dpkg-dev file            # dpkg-shlibdeps reads the runtime libraries off the programs
