@@ -1,9 +1,10 @@
 // The command line of both programs, read by GNU conventions: long options
 // "--name", with a value as "--name=VALUE" or "--name VALUE" where the
 // option takes one; any unambiguous beginning of a name stands for it
-// ("--vers"); "--" ends the options. A program describes its options in a
-// table that both the reader and the --help text use, so an option is one
-// row of it.
+// ("--vers"); single letters "-o" for options that have one, with a value
+// as "-o VALUE" or "-oVALUE", several in one argument ("-ab"); "--" ends
+// the options. A program describes its options in a table that both the
+// reader and the --help text use, so an option is one row of it.
 #pragma once
 
 #include <optional>
@@ -19,6 +20,7 @@ struct Option {
     std::string_view name;       // without the leading "--"
     std::string_view valueName;  // "FILE" for an option that takes a value; empty: none
     std::string_view help;       // its line in --help
+    char letter = '\0';          // its single-letter form "-o"; '\0': none
 };
 
 struct GivenOption {

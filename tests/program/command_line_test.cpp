@@ -12,11 +12,14 @@
 namespace telidx::program {
 namespace {
 
-// Two options that share a beginning, one that takes a value.
+// Options that share a beginning, options that take a value, and two with
+// a single letter, one of them taking a value.
 constexpr std::array kTable{
     Option{"help", "", "display this help and exit"},
     Option{"export-csv", "FILE", "write the book as CSV to FILE"},
     Option{"export-vcard", "FILE", "write the book as vCards to FILE"},
+    Option{"output", "FILE", "write to FILE", 'o'},
+    Option{"password", "", "protect the book", 'p'},
 };
 
 // The parse as text: "name=value" for each option, "[operand]" for each
@@ -74,8 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
             "ValueNotAllowed", {"--help=yes"}, "error: option '--help' doesn't allow an argument"},
         ParseCase{
             "ValueMissing", {"--export-csv"}, "error: option '--export-csv' requires an argument"},
-        ParseCase{"SingleLetter", {"-h"}, "error: invalid option -- 'h'"},
-        ParseCase{"SingleLetters", {"-xyz"}, "error: invalid option -- 'x'"}),
+        ParseCase{"EmptyName", {"--=x"}, "error: unrecognized option '--'"},
+        ParseCase{"Letter", {"-p"}, "password= "},
+        ParseCase{"LetterWithNextArgument", {"-o", "out.vcf"}, "output=out.vcf "},
+        ParseCase{"LetterWithAttachedValue", {"-oout.vcf"}, "output=out.vcf "},
+        ParseCase{"LettersTogether", {"-po", "x"}, "password= output=x "},
+        ParseCase{"ValueTakesTheRestOfTheLetters", {"-opx"}, "output=px "},
+        ParseCase{"LetterAndLongFormAreOneOption", {"-oa", "--output=b"}, "output=a output=b "},
+        ParseCase{"LetterValueMissing", {"-o"}, "error: option requires an argument -- 'o'"},
+        ParseCase{"UnknownLetter", {"-h"}, "error: invalid option -- 'h'"},
+        ParseCase{"UnknownLetterAfterAKnownOne", {"-pz"}, "error: invalid option -- 'z'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineTest, ValueOfIsTheLastGiven) {
@@ -91,7 +102,9 @@ TEST(CommandLineTest, OptionLinesAlignTheHelpTexts) {
     EXPECT_EQ(optionLines(kTable),
               "      --help               display this help and exit\n"
               "      --export-csv=FILE    write the book as CSV to FILE\n"
-              "      --export-vcard=FILE  write the book as vCards to FILE\n");
+              "      --export-vcard=FILE  write the book as vCards to FILE\n"
+              "  -o, --output=FILE        write to FILE\n"
+              "  -p, --password           protect the book\n");
 }
 
 }  // namespace
