@@ -1,9 +1,7 @@
 // Items and lines of outside text: the FieldReader over arbitrary bytes
-// (readField and readLine, in any mix, until the end), the one-item rule of
-// the line input, items written the way the files write them and read back,
-// and InputFile over text held in memory.
-#include <fuzzer/FuzzedDataProvider.h>
-
+// (readField and readLine, in any mix, until the end, and nothing past it),
+// the one-item rule of the line input, and items written the way the files
+// write them and read back.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/device_error.h"
-#include "console/field_reader.h"
-#include "console/files.h"
 #include "fuzz_support.h"
+#include "text/field_reader.h"
 
 namespace telidx::fuzz {
 namespace {
 
-using console::FieldReader;
+using text::FieldReader;
 
 constexpr char kEndOfFileMark = 26;
 
@@ -48,13 +44,13 @@ void checkLine(std::string_view line) {
 
 // Every read takes at least one byte, so there are never more reads than
 // bytes before the mark; past the end each reader says so.
-void readAll(std::string_view text, FuzzedDataProvider& choices) {
+void readAll(std::string_view text, FuzzInput& choices) {
     const std::string_view data = dataPart(text);
     FieldReader reader(text);
     std::size_t reads = 0;
     while (!reader.atEnd()) {
         require(++reads <= data.size(), "more reads than bytes");
-        if (choices.ConsumeBool()) {
+        if (choices.boolean()) {
             const auto item = reader.readField();
             require(item.has_value(), "readField failed before the end");
             checkItem(*item, data);
@@ -91,7 +87,7 @@ void compareFieldsWithLines(std::string_view text) {
 // A typed line (no line end) taken as one item gives what readField gives.
 void checkSingleItem(std::string_view line) {
     if (holdsLineEnd(line) || line.find(kEndOfFileMark) != std::string_view::npos) return;
-    const auto single = console::parseSingleItem(line);
+    const auto single = text::parseSingleItem(line);
     if (!single) {
         require(line.find(',') != std::string_view::npos || std::ranges::count(line, '"') >= 2,
                 "a line without a comma or closed quote was refused", line);
@@ -106,11 +102,11 @@ void checkSingleItem(std::string_view line) {
 
 // Items as the files write them: quoted when they hold a comma or blanks at
 // an end, separated by a comma or a line end. Reading gives them back.
-void roundTrip(FuzzedDataProvider& input) {
+void roundTrip(FuzzInput& input) {
     std::vector<std::string> items;
-    const std::size_t count = input.ConsumeIntegralInRange<std::size_t>(0, 12);
+    const std::size_t count = input.integralInRange(0, 12);
     for (std::size_t i = 0; i < count; ++i) {
-        std::string item = input.ConsumeRandomLengthString(40);
+        std::string item = input.randomLengthString(40);
         std::erase_if(
             item, [](char c) { return c == '\r' || c == '\n' || c == '"' || c == kEndOfFileMark; });
         items.push_back(std::move(item));
@@ -126,7 +122,7 @@ void roundTrip(FuzzedDataProvider& input) {
             break;
         }
         static constexpr std::string_view kSeparators[] = {",", "\r\n", "\n", "\r"};
-        std::string_view separator = kSeparators[input.ConsumeIntegralInRange<std::size_t>(0, 3)];
+        std::string_view separator = kSeparators[input.integralInRange(0, 3)];
         // CR, an empty item and LF would read as one CR LF line end.
         if (separator == "\n" && text.ends_with('\r')) separator = ",";
         text += separator;
@@ -138,28 +134,6 @@ void roundTrip(FuzzedDataProvider& input) {
     require(allFields(view) == items, "items written and read back differ", text);
 }
 
-// InputFile over text in memory: the same items, then an error past the end.
-void checkInputFile(std::string_view text, FuzzedDataProvider& choices) {
-    auto file = console::InputFile::fromText(std::string(text));
-    FieldReader reader(text);
-    while (!file.atEnd()) {
-        require(!reader.atEnd(), "InputFile reads past where the reader ends");
-        if (choices.ConsumeBool()) {
-            require(file.readField() == reader.readField(), "InputFile item differs");
-        } else {
-            require(file.readLine() == reader.readLine(), "InputFile line differs");
-        }
-    }
-    require(reader.atEnd(), "InputFile ends before the reader");
-    bool threw = false;
-    try {
-        file.readField();
-    } catch (const console::DeviceError&) {
-        threw = true;
-    }
-    require(threw, "InputFile read past the end without an error");
-}
-
 }  // namespace
 }  // namespace telidx::fuzz
 
@@ -167,19 +141,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace telidx::fuzz;
     const std::string_view text = textOf(data, size);
     // Which reader takes the next item is decided by the same bytes, taken
-    // from the back (FuzzedDataProvider's integers); the text is read whole.
+    // from the back (as integer choices are taken); the text is read whole.
     {
-        FuzzedDataProvider choices(data, size);
+        FuzzInput choices(data, size);
         readAll(text, choices);
     }
     compareFieldsWithLines(text);
     checkSingleItem(text);
     {
-        FuzzedDataProvider choices(data, size);
-        checkInputFile(text, choices);
-    }
-    {
-        FuzzedDataProvider input(data, size);
+        FuzzInput input(data, size);
         roundTrip(input);
     }
     return 0;

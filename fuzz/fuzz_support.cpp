@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <system_error>
 #include <utility>
+
+#include "console/clock.h"
 
 namespace telidx::fuzz {
 
@@ -20,6 +22,42 @@ void fail(std::string_view what, std::string_view detail) {
                      detail.data());
     }
     std::abort();
+}
+
+std::size_t FuzzInput::integralInRange(std::size_t min, std::size_t max) {
+    if (min > max) fail("an empty range of choices");
+    const std::uint64_t range = static_cast<std::uint64_t>(max - min);
+    std::uint64_t result = 0;
+    std::size_t taken = 0;
+    while (taken < sizeof(std::size_t) * CHAR_BIT && (range >> taken) > 0 && size_ != 0) {
+        --size_;
+        result = (result << CHAR_BIT) | data_[size_];
+        taken += CHAR_BIT;
+    }
+    if (range != UINT64_MAX) result %= range + 1;
+    return min + static_cast<std::size_t>(result);
+}
+
+std::string FuzzInput::randomLengthString(std::size_t maxLength) {
+    std::string text;
+    for (std::size_t i = 0; i < maxLength && size_ != 0; ++i) {
+        char next = static_cast<char>(*data_++);
+        --size_;
+        if (next == '\\' && size_ != 0) {
+            next = static_cast<char>(*data_++);
+            --size_;
+            if (next != '\\') break;
+        }
+        text += next;
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> FuzzInput::remainingBytesCopy() {
+    std::vector<std::uint8_t> bytes(data_, data_ + size_);
+    data_ += size_;
+    size_ = 0;
+    return bytes;
 }
 
 ScratchDirectory::ScratchDirectory() {
@@ -46,16 +84,10 @@ void ScratchDirectory::empty() const {
     }
 }
 
-ScriptedConsole makeScriptedConsole(const std::filesystem::path& directory) {
-    auto terminal = std::make_unique<console::ScriptedTerminal>();
-    console::ScriptedTerminal* keys = terminal.get();
-    console::ConsoleOptions options;
-    options.directory = directory;
-    options.printer.deviceDirectory = directory / "no-devices";
-    options.printer.spooler = (directory / "no-spooler").string();
-    options.lockDirectory = directory / "locks";
-    return {keys, console::Console(std::move(terminal), std::make_unique<console::VirtualClock>(),
-                                   std::move(options))};
+ScriptedConsole makeScriptedConsole() {
+    auto terminal = std::make_unique<terminal::ScriptedTerminal>();
+    terminal::ScriptedTerminal* keys = terminal.get();
+    return {keys, console::Console(std::move(terminal), std::make_unique<console::VirtualClock>())};
 }
 
 std::string rowText(const console::Console& console, int row) {

@@ -3,8 +3,6 @@
 // would. It never hangs, gives no more keys than bytes, leaves nothing
 // pending after a flush, gives only keys of a valid form, and gives the same
 // keys however the bytes were cut into reads.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -13,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/curses_terminal.h"
 #include "console/keys.h"
 #include "fuzz_support.h"
+#include "terminal/key_decoder.h"
 
 namespace telidx::fuzz {
 namespace {
@@ -45,7 +43,7 @@ bool isValidKey(const Key& key) {
     return key.scanCode == 0 && std::ranges::find(kNeverPlain, key.character) == kNeverPlain.end();
 }
 
-std::vector<Key> takeAll(console::KeyDecoder& decoder) {
+std::vector<Key> takeAll(terminal::KeyDecoder& decoder) {
     std::vector<Key> keys;
     while (const auto key = decoder.take()) keys.push_back(*key);
     return keys;
@@ -63,7 +61,7 @@ void checkKeys(const std::vector<Key>& keys, std::size_t bytes) {
 }
 
 std::vector<Key> decodeWhole(std::string_view bytes) {
-    console::KeyDecoder decoder;
+    terminal::KeyDecoder decoder;
     decoder.feed(bytes);
     decoder.flushPending();
     require(!decoder.hasPartial(), "bytes pending after a flush");
@@ -89,18 +87,17 @@ std::vector<std::string_view> cut(std::string_view bytes, const std::vector<std:
 }
 
 void decodeInput(const std::uint8_t* data, std::size_t size) {
-    FuzzedDataProvider input(data, size);
-    std::vector<std::size_t> sizes(input.ConsumeIntegralInRange<std::size_t>(0, kMostPieces));
-    for (std::size_t& piece : sizes)
-        piece = input.ConsumeIntegralInRange<std::size_t>(1, kLongestPiece);
-    const std::vector<std::uint8_t> stream = input.ConsumeRemainingBytes<std::uint8_t>();
+    FuzzInput input(data, size);
+    std::vector<std::size_t> sizes(input.integralInRange(0, kMostPieces));
+    for (std::size_t& piece : sizes) piece = input.integralInRange(1, kLongestPiece);
+    const std::vector<std::uint8_t> stream = input.remainingBytesCopy();
     const std::string_view bytes = textOf(stream.data(), stream.size());
 
     const std::vector<console::Key> whole = decodeWhole(bytes);
     checkKeys(whole, bytes.size());
 
     // Read by read, taking keys as they come, as the backend does.
-    console::KeyDecoder decoder;
+    terminal::KeyDecoder decoder;
     std::vector<console::Key> pieced;
     for (const std::string_view piece : cut(bytes, sizes)) {
         decoder.feed(piece);
@@ -113,7 +110,7 @@ void decodeInput(const std::uint8_t* data, std::size_t size) {
     require(pieced == whole, "keys depend on how the bytes were cut into reads");
 
     // A flush after every read (a slow terminal): still valid keys only.
-    console::KeyDecoder slow;
+    terminal::KeyDecoder slow;
     std::vector<console::Key> flushed;
     for (const std::string_view piece : cut(bytes, sizes)) {
         slow.feed(piece);

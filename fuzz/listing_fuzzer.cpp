@@ -5,8 +5,6 @@
 //
 // listingNameOf and matchesPattern are checked against rules written out
 // here on their own: an 8.3 split, and a plain wildcard match.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/directory_listing.h"
-#include "console/field_reader.h"
-#include "files/phone_book_file.h"
 #include "fuzz_support.h"
+#include "phonebook/phone_book_file.h"
+#include "platform/directory_listing.h"
+#include "text/ascii.h"
+#include "text/cp437.h"
+#include "text/field_reader.h"
 
 namespace telidx::fuzz {
 namespace {
 
-using console::cp437::upperAscii;
+using text::upperAscii;
 
 constexpr std::size_t kMostNames = 16;
 constexpr std::size_t kLongestName = 64;
@@ -47,7 +46,7 @@ bool fitsEightDotThree(std::string_view name) {
 }
 
 void checkListingName(std::string_view name) {
-    const console::ListingName listed = console::listingNameOf(name);
+    const platform::ListingName listed = platform::listingNameOf(name);
     require(listed.fitsEightDotThree == fitsEightDotThree(name), "8.3 fit decided otherwise", name);
     if (!listed.fitsEightDotThree) {
         require(listed.text == upperAscii(name), "a long name is not shown whole", listed.text);
@@ -96,20 +95,20 @@ bool patternRule(std::string_view name, std::string_view pattern) {
 }
 
 void checkPattern(std::string_view name, std::string_view pattern) {
-    require(console::matchesPattern(name, pattern) == patternRule(name, pattern),
+    require(platform::matchesPattern(name, pattern) == patternRule(name, pattern),
             "wildcard match differs", std::string(name) + " / " + std::string(pattern));
-    require(console::matchesPattern(name, name), "a name does not match itself", name);
-    require(console::matchesPattern(name, "*.*"), "*.* left a name out", name);
+    require(platform::matchesPattern(name, name), "a name does not match itself", name);
+    require(platform::matchesPattern(name, "*.*"), "*.* left a name out", name);
 }
 
 // Names on disk are UTF-8; inside they are code page 437. A name goes out
 // and comes back the same (byte 0 shows as a blank, so it is left out).
 void checkNameEncoding(std::string_view bytes) {
-    const std::string fromDisk = console::cp437::fromUtf8(bytes);
+    const std::string fromDisk = text::cp437::fromUtf8(bytes);
     require(fromDisk.size() <= bytes.size(), "a name grew on its way in");
     checkListingName(fromDisk);
     if (bytes.find('\0') == std::string_view::npos) {
-        require(console::cp437::fromUtf8(console::cp437::toUtf8(bytes)) == bytes,
+        require(text::cp437::fromUtf8(text::cp437::toUtf8(bytes)) == bytes,
                 "a name does not survive the disk", bytes);
     }
 }
@@ -123,7 +122,7 @@ std::string fullListing(const std::vector<std::string>& names) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         char size[32];
         std::snprintf(size, sizeof size, "%10zu 01-02-24  %2zu:05p", i * 977, i % 12 + 1);
-        text += console::listingNameOf(names[i]).text + size + "\r\n";
+        text += platform::listingNameOf(names[i]).text + size + "\r\n";
     }
     char totals[96];
     std::snprintf(totals, sizeof totals, "%9zu file(s) %10d bytes\r\n%28d bytes free\r\n",
@@ -139,7 +138,7 @@ std::string bareListing(const std::vector<std::string>& names) {
 
 std::vector<std::string> itemsOf(const std::string& text) {
     const std::vector<char> exact(text.begin(), text.end());
-    console::FieldReader reader(std::string_view(exact.data(), exact.size()));
+    text::FieldReader reader(std::string_view(exact.data(), exact.size()));
     std::vector<std::string> items;
     std::size_t reads = 0;
     while (!reader.atEnd()) {
@@ -185,7 +184,7 @@ void checkListings(const std::vector<std::string>& diskNames) {
             require(startsAnItem(full, "PHONE    CFG"), "the start-up scan misses PHONE.CFG");
         }
         if (fitsEightDotThree(name) && upper.ends_with(".FON")) {
-            const std::string key = files::listingKey(name.substr(0, name.size() - 4));
+            const std::string key = phonebook::listingKey(name.substr(0, name.size() - 4));
             require(startsAnItem(full, key), "the load misses a phone book file", name);
         }
         if (upper.ends_with(".MAC")) {
@@ -200,11 +199,11 @@ void checkListings(const std::vector<std::string>& diskNames) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace telidx::fuzz;
-    FuzzedDataProvider input(data, size);
-    const std::string pattern = input.ConsumeRandomLengthString(kLongestName);
+    FuzzInput input(data, size);
+    const std::string pattern = input.randomLengthString(kLongestName);
     std::vector<std::string> names;
-    while (names.size() < kMostNames && input.remaining_bytes() > 0) {
-        names.push_back(input.ConsumeRandomLengthString(kLongestName));
+    while (names.size() < kMostNames && input.remainingBytes() > 0) {
+        names.push_back(input.randomLengthString(kLongestName));
     }
     for (const std::string& name : names) {
         checkListingName(name);

@@ -2,8 +2,6 @@
 // against the syntax written out independently, the leading number of an
 // answer, and the printed form and rounding of every number that parsed
 // (and of arbitrary doubles).
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +12,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/field_reader.h"
-#include "console/number_format.h"
 #include "fuzz_support.h"
 #include "phonebook/phone_book.h"
+#include "text/field_reader.h"
+#include "text/number_format.h"
 
 namespace telidx::fuzz {
 namespace {
@@ -85,7 +83,7 @@ void checkPrintedForm(double value, const std::string& printed) {
 // as it is held: in single precision where that range reaches.
 void checkReadsBack(double value, const std::string& printed) {
     if (!std::isfinite(value) || value == 0) return;
-    const auto back = console::parseNumber(printed);
+    const auto back = text::parseNumber(printed);
     require(back.has_value(), "a printed number does not parse", printed);
     const double magnitude = std::fabs(value);
     const bool single = magnitude >= std::numeric_limits<float>::min() &&
@@ -97,7 +95,7 @@ void checkReadsBack(double value, const std::string& printed) {
 }
 
 void checkRounding(double value) {
-    const long long rounded = console::roundHalfEven(value);
+    const long long rounded = text::roundHalfEven(value);
     require(rounded >= -1'000'000'000 && rounded <= 1'000'000'000, "rounding left its range");
     require(phonebook::positionOf(value) == rounded, "positionOf differs from the rounding");
     if (std::isnan(value)) {
@@ -114,7 +112,7 @@ void checkRounding(double value) {
 }
 
 void checkNumber(double value) {
-    const std::string printed = console::formatNumber(value);
+    const std::string printed = text::formatNumber(value);
     checkPrintedForm(value, printed);
     checkReadsBack(value, printed);
     checkRounding(value);
@@ -133,38 +131,38 @@ std::string leadingPart(std::string_view text) {
     return std::string(text.substr(0, i));
 }
 
-void checkText(std::string_view text) {
-    const auto parsed = console::parseNumber(text);
+void checkTyped(std::string_view typed) {
+    const auto parsed = text::parseNumber(typed);
     if (parsed) {
         require(std::isfinite(*parsed), "parseNumber gave a value that is not finite");
         checkNumber(*parsed);
     }
-    if (isBlank(text)) require(parsed == 0.0, "blank input is not 0");
-    // std::regex recurses per byte: only short texts are checked against it.
-    if (text.size() <= 200 && text.find('\0') == std::string_view::npos) {
-        const bool syntax = matchesNumberSyntax(std::string(text));
-        require(!parsed || syntax || isBlank(text), "parseNumber took text outside the syntax",
-                text);
+    if (isBlank(typed)) require(parsed == 0.0, "blank input is not 0");
+    // std::regex recurses per byte: only short answers are checked against it.
+    if (typed.size() <= 200 && typed.find('\0') == std::string_view::npos) {
+        const bool syntax = matchesNumberSyntax(std::string(typed));
+        require(!parsed || syntax || isBlank(typed), "parseNumber took text outside the syntax",
+                typed);
         // Inside the syntax it fails only when the value is beyond a double.
         if (syntax && !parsed) {
-            std::string normal(text);
+            std::string normal(typed);
             for (char& c : normal) {
                 if (c == 'D' || c == 'd') c = 'e';
             }
             require(std::isinf(std::strtod(normal.c_str(), nullptr)),
-                    "parseNumber refused a number in the syntax", text);
+                    "parseNumber refused a number in the syntax", typed);
         }
     }
 
-    const double leading = console::leadingNumber(text);
+    const double leading = text::leadingNumber(typed);
     require(std::isfinite(leading), "leadingNumber is not finite");
-    const std::string prefix = leadingPart(text);
-    require(leading == console::parseNumber(prefix).value_or(0),
-            "leadingNumber differs from the number it starts with", text);
+    const std::string prefix = leadingPart(typed);
+    require(leading == text::parseNumber(prefix).value_or(0),
+            "leadingNumber differs from the number it starts with", typed);
 
     // The line input: the typed line is one item, then a number.
-    if (const auto item = console::parseSingleItem(text)) {
-        if (const auto number = console::parseNumber(*item)) checkNumber(*number);
+    if (const auto item = text::parseSingleItem(typed)) {
+        if (const auto number = text::parseNumber(*item)) checkNumber(*number);
     }
 }
 
@@ -173,7 +171,7 @@ void checkText(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace telidx::fuzz;
-    checkText(textOf(data, size));
+    checkTyped(textOf(data, size));
     // The first eight bytes as a double: every bit pattern prints and rounds.
     if (size >= sizeof(double)) {
         double value;

@@ -1,32 +1,30 @@
 // The phone book file as a load reads it: the password line, then ten lines
-// per entry into a PhoneBook. The entries must be the file's lines in
-// groups of ten (at most 100 entries, the count never negative), slots
-// above the count left alone, and a book read, written and read again must
-// come back the same. Plain password lines are checked against typed
-// passwords; digest lines are not verified here, since each verification
-// costs a full Argon2id hash.
+// per entry into a PhoneBook. A file is refused at its password line only
+// when it is empty or that line holds foreign bytes; the entries must be the
+// file's lines in groups of ten (at most 100 entries, the count never
+// negative), slots above the count left alone, and a book read, written and
+// read again must come back the same. Plain password lines are checked
+// against typed passwords; digest lines are not verified here, since each
+// verification costs a full Argon2id hash.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/field_reader.h"
-#include "files/password.h"
-#include "files/phone_book_file.h"
-#include "files/text_file.h"
 #include "fuzz_support.h"
+#include "phonebook/password.h"
 #include "phonebook/phone_book.h"
+#include "phonebook/phone_book_file.h"
+#include "text/field_reader.h"
 
 namespace telidx::fuzz {
 namespace {
 
 using phonebook::PhoneBook;
 using phonebook::PhoneEntry;
-
-constexpr int kChannel = 1;
-constexpr std::string_view kBookFile = "BOOK.FON";
-constexpr std::string_view kCopyFile = "COPY.FON";
 
 // Short enough to live inside the strings (no allocation), so that copying
 // the sentinel book costs little.
@@ -49,22 +47,33 @@ const PhoneBook& sentinelBook() {
     return book;
 }
 
-// The entries the file holds after its password line, read line by line.
+// No text typed into the program holds a control byte other than tab.
+bool isForeign(std::string_view line) {
+    return std::ranges::any_of(line, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 32 && byte != '\t';
+    });
+}
+
+// The file as the format describes it: its first line, then the entries
+// its other lines make, read line by line.
 struct Model {
+    std::optional<std::string> passwordLine;
     std::vector<PhoneEntry> entries;
     bool complete = true;
 };
 
 Model modelOf(std::string_view file) {
-    console::FieldReader reader(file);
-    reader.readLine();
+    text::FieldReader reader(file);
     Model model;
+    model.passwordLine = reader.readLine();
+    if (model.passwordLine && isForeign(*model.passwordLine)) model.passwordLine.reset();
     while (model.entries.size() < PhoneBook::kCapacity && !reader.atEnd()) {
         PhoneEntry entry;
         int fields = 0;
         while (fields < PhoneEntry::kFieldCount && !reader.atEnd()) {
             std::string line = *reader.readLine();
-            if (!files::isWrittenText(line)) break;
+            if (isForeign(line)) break;
             entry.field(++fields) = std::move(line);
         }
         if (fields > 0) model.entries.push_back(std::move(entry));
@@ -77,52 +86,22 @@ Model modelOf(std::string_view file) {
 }
 
 void checkPasswordLine(const std::string& line) {
-    if (files::isDigestLine(line)) return;
-    require(files::passwordMatches(line, line), "a plain password line refuses itself", line);
-    require(files::passwordMatches(line, line + "x") == (line == files::kNoPassword),
+    if (phonebook::isDigestLine(line)) return;
+    require(phonebook::passwordMatches(line, line), "a plain password line refuses itself", line);
+    const bool open = line == phonebook::kNoPassword;
+    require(phonebook::passwordMatches(line, line + "x") == open,
             "a plain password line takes a longer password", line);
     if (!line.empty()) {
         std::string other = line;
         other.back() = static_cast<char>(other.back() ^ 1);
-        require(files::passwordMatches(line, other) == (line == files::kNoPassword),
+        require(phonebook::passwordMatches(line, other) == open,
                 "a plain password line takes a different password", line);
     }
 }
 
-// Opens the file, reads its password line and its entries into a book whose
-// every slot holds a sentinel. False when a load would stop at the password
-// line (empty file, foreign bytes).
-bool readBook(console::Console& console, std::string_view name, std::string& passwordLine,
-              PhoneBook& book, files::EntriesRead& read) {
-    console.openForInput(kChannel, name);
-    if (console.atEnd(kChannel)) {
-        console.closeFile(kChannel);
-        return false;
-    }
-    passwordLine = console.readLine(kChannel);
-    if (!files::isWrittenText(passwordLine)) {
-        console.closeFile(kChannel);
-        return false;
-    }
-    read = files::readPhoneBookEntries(console, kChannel, book);
-    console.closeFile(kChannel);
-    return true;
-}
-
-void run(const ScratchDirectory& scratch, std::string_view file) {
-    scratch.empty();
-    scratch.write(kBookFile, file);
-    auto [terminal, console] = makeScriptedConsole(scratch.path());
-
-    std::string passwordLine;
-    PhoneBook book = sentinelBook();
-    files::EntriesRead read;
-    if (!readBook(console, kBookFile, passwordLine, book, read)) return;
-    checkPasswordLine(passwordLine);
-
+void checkEntries(const PhoneBook& book, const phonebook::EntriesRead& read, const Model& model) {
     require(read.count >= 0 && read.count <= PhoneBook::kCapacity, "entry count out of range");
     require(book.entryCount() == read.count, "the book's count differs from the result");
-    const Model model = modelOf(file);
     require(read.count == static_cast<int>(model.entries.size()), "wrong number of entries");
     require(read.complete == model.complete, "completeness differs");
     for (int p = 1; p <= read.count; ++p) {
@@ -138,28 +117,47 @@ void run(const ScratchDirectory& scratch, std::string_view file) {
     for (int p = read.count + 2; p <= PhoneBook::kCapacity; ++p) {
         require(book.entry(p) == sentinelBook().entry(p), "a slot above the count was changed");
     }
+}
 
-    // What was read writes and reads back unchanged, and complete.
-    files::writePhoneBookFile(console, kCopyFile, passwordLine, book);
-    std::string copyLine;
-    PhoneBook copy = sentinelBook();
-    files::EntriesRead copyRead;
+// What was read writes and reads back unchanged, complete, to the file's end.
+void checkRoundTrip(const std::string& passwordLine, const PhoneBook& book) {
+    const std::string text = phonebook::phoneBookFileText(passwordLine, book);
+    require(text.ends_with("\r\n"), "the written file does not end its last line");
+    // An exact-size copy, so that a read past the text is a read past the
+    // allocation.
+    const std::vector<char> exact(text.begin(), text.end());
+    text::FieldReader reader(std::string_view(exact.data(), exact.size()));
     // An empty password line is a line of its own, so the copy is never empty.
-    require(readBook(console, kCopyFile, copyLine, copy, copyRead), "the copy does not load");
-    require(copyLine == passwordLine, "the copy's password line differs", copyLine);
-    require(copyRead.complete && copyRead.count == read.count, "the copy reads otherwise");
-    for (int p = 1; p <= read.count; ++p) {
+    const std::optional<std::string> copyLine = phonebook::readPasswordLine(reader);
+    require(copyLine == passwordLine, "the copy's password line differs", copyLine.value_or(""));
+    PhoneBook copy = sentinelBook();
+    const phonebook::EntriesRead copyRead = phonebook::readPhoneBookEntries(reader, copy);
+    require(copyRead.complete && copyRead.count == book.entryCount(), "the copy reads otherwise");
+    require(reader.atEnd(), "the copy holds more than its entries");
+    for (int p = 1; p <= book.entryCount(); ++p) {
         require(copy.entry(p) == book.entry(p), "an entry of the copy differs");
     }
-    require(terminal->keysLeft() == 0, "reading a file read keys");
+}
+
+void run(std::string_view file) {
+    const Model model = modelOf(file);
+    text::FieldReader reader(file);
+    const std::optional<std::string> passwordLine = phonebook::readPasswordLine(reader);
+    require(passwordLine == model.passwordLine, "the password line is read otherwise",
+            passwordLine.value_or(""));
+    if (!passwordLine) return;
+    checkPasswordLine(*passwordLine);
+
+    PhoneBook book = sentinelBook();
+    const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(reader, book);
+    checkEntries(book, read, model);
+    checkRoundTrip(*passwordLine, book);
 }
 
 }  // namespace
 }  // namespace telidx::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace telidx::fuzz;
-    static const ScratchDirectory scratch;
-    run(scratch, textOf(data, size));
+    telidx::fuzz::run(telidx::fuzz::textOf(data, size));
     return 0;
 }

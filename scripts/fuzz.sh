@@ -6,7 +6,11 @@
 # logs stay under build-fuzz/work/NAME/; the repository's corpus is only
 # read. Exits non-zero when a target crashes, leaks or times out; the input
 # that did it is kept in build-fuzz/work/NAME/ as crash-*, leak-*, oom-* or
-# timeout-*. Replay one with: build-fuzz/fuzz/fuzz_NAME FILE
+# timeout-*. Replay one with: build-fuzz/fuzz/fuzz_NAME FILE (or, without
+# libFuzzer, build-test/fuzz/fuzz_NAME_replay FILE).
+#
+# This is the timed, random part; every test run replays the corpora
+# themselves deterministically (the CTest tests fuzz.NAME).
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]    # e.g. scripts/fuzz.sh 20 key_decoder
 set -euo pipefail
@@ -33,25 +37,16 @@ if ((${#targets[@]} == 0)); then
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-# The targets that read files write one per input (and the phone book writer
-# syncs it): a memory file system makes them several times faster.
-scratch_root="$build/work"
-if [[ -d /dev/shm && -w /dev/shm ]]; then
-  scratch_root=/dev/shm
-fi
-mkdir -p "$scratch_root"
-scratch=$(mktemp -d "$scratch_root/telidx-fuzz.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # One target: a fresh copy of its seeds, then libFuzzer for the time given.
 run_target() {
   local name=$1 work="$build/work/$1"
   rm -rf "$work"
-  mkdir -p "$work/corpus" "$scratch/$name"
+  mkdir -p "$work/corpus"
   cp -r "$root/fuzz/corpus/$name/." "$work/corpus/"
-  (cd "$work" && TMPDIR="$scratch/$name" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" \
+  # The targets that run a screen flow keep their scratch directory in $work.
+  (cd "$work" && TMPDIR="$work" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" \
     -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
     corpus >"$work/log.txt" 2>&1)
 }

@@ -12,6 +12,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev libsodium-dev
+  libunistring-dev         # composition for the transliteration
   ncurses-term             # terminal types such as xterm-16color, alacritty and putty
 )
 package_packages=(
@@ -22,6 +23,8 @@ fuzz_packages=(
 )
 test_packages=(
   libgtest-dev
+  locales                  # locales to test the transliteration in
+  python3-vobject abook    # the contact export and import are checked against them
   tmux                     # the end-to-end tests
   man-db bsdextrautils     # the manual page check
   "${package_packages[@]}" # the package test

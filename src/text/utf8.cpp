@@ -1,7 +1,19 @@
 // Encoding and decoding UTF-8.
 #include "text/utf8.h"
 
+#include <array>
+#include <cstdio>
+
 namespace telidx::text {
+namespace {
+
+void appendHex(std::string& out, unsigned value) {
+    std::array<char, 8> hex{};
+    std::snprintf(hex.data(), hex.size(), "\\x%02X", value);
+    out += hex.data();
+}
+
+}  // namespace
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -50,6 +62,27 @@ Utf8Character decodeUtf8(std::string_view bytes) {
     const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
     if (overlong || surrogate || value > 0x10FFFF) return {Status::Invalid, 0, length};
     return {Status::Complete, value, length};
+}
+
+std::string printable(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8Character decoded = decodeUtf8(utf8);
+        if (decoded.status != Utf8Character::Status::Complete) {
+            appendHex(out, static_cast<unsigned char>(utf8[0]));
+            utf8.remove_prefix(1);
+            continue;
+        }
+        const char32_t c = decoded.value;
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+            appendHex(out, static_cast<unsigned>(c));
+        } else {
+            out.append(utf8.substr(0, decoded.length));
+        }
+        utf8.remove_prefix(decoded.length);
+    }
+    return out;
 }
 
 }  // namespace telidx::text

@@ -23,4 +23,9 @@ struct Utf8Character {
 // beyond U+10FFFF are Invalid, as is a stray continuation byte.
 Utf8Character decodeUtf8(std::string_view bytes);
 
+// The text with every control character (C0, DEL, C1) written as \xNN and
+// every byte that starts no UTF-8 character as \xNN, so that it can go to a
+// terminal without sending it commands.
+std::string printable(std::string_view utf8);
+
 }  // namespace telidx::text

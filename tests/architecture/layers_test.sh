@@ -18,8 +18,9 @@ declare -A may_include=(
   [output]="output screen_kit console platform phonebook text"
   [dialer]="dialer screen_kit console platform phonebook text"
   [setup]="setup console platform phonebook text"
+  [contacts]="contacts phonebook platform text"
   [program]="program"
-  [telidx]="telidx program editing files output dialer screen_kit console terminal platform phonebook text"
+  [telidx]="telidx program editing files output dialer contacts screen_kit console terminal platform phonebook text"
   [telconf]="telconf program setup console terminal platform text"
 )
 

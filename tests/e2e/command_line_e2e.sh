@@ -7,7 +7,7 @@
 # aborted or unable to write, a terminal that cannot place the cursor), a
 # termination signal; and no core dumps while the programs run.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 
 : "${TELIDX_SOURCE:?TELIDX_SOURCE must name the source tree}"

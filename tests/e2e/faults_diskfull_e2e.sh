@@ -7,26 +7,24 @@
 # is left, and the book and the macro texts in memory are unchanged; once
 # the disk has room again the same save succeeds.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 
 DISK="$E2E_PRIVATE/disk"
-cleanup() {
+unmount_disk() {
     # The pane's programs hold the mount as their directory.
-    _e2e_tmux kill-server >/dev/null 2>&1 || true
+    e2e_tmux kill-server >/dev/null 2>&1 || true
     if mountpoint -q "$DISK" 2>/dev/null; then umount -l "$DISK" || true; fi
-    _e2e_cleanup
 }
-trap cleanup EXIT
+e2e_on_exit unmount_disk
 
 # prepare DIR: the configuration, the book to load, and the old files that
 # the failing saves aim at.
 prepare() {
     local dir=$1
     printf 'COM2:2400\r\nATDP\r\nATZ\r\n' >"$dir/PHONE.CFG"
-    faults_book "$dir/BOOK.FON" 20 A
-    faults_book "$dir/OLD.FON" 3 O
+    e2e_book "$dir/BOOK.FON" 20 A
+    e2e_book "$dir/OLD.FON" 3 O
     printf '%s\r\n' OLD-F1 OLD-F2 OLD-F3 OLD-F4 OLD-F5 OLD-F6 OLD-F7 OLD-F8 OLD-F9 OLD-F10 \
         >"$dir/OLD.MAC"
     mkdir -p "$E2E_PRIVATE/before"
@@ -56,45 +54,49 @@ start_in() {
 # save_book_fails NAME REASON: from the main menu, a save under NAME that
 # must fail with REASON, back to the main menu.
 save_book_fails() {
-    faults_choose "$FAULTS_SAVE"
-    faults_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "$1"
-    faults_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
+    e2e_choose "$E2E_MENU_SAVE"
+    e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "$1"
+    e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
     e2e_wait_for "FILE COULD NOT BE SAVED"
     e2e_expect "$2"
     e2e_expect "PRESS ANY KEY TO RETURN TO MAIN MENU..."
-    e2e_screen | grep -qF "FILE SAVED." && e2e_fail "a failed save says FILE SAVED"
+    e2e_expect_not "FILE SAVED."
     e2e_keys Space
-    e2e_wait_for "[ ] QUIT PROGRAM"
+    e2e_wait_menu
 }
 
 save_book_succeeds() {
-    faults_choose "$FAULTS_SAVE"
-    faults_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "$1"
-    faults_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
+    e2e_choose "$E2E_MENU_SAVE"
+    e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "$1"
+    e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
     e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
     e2e_keys Space
-    e2e_wait_for "[ ] QUIT PROGRAM"
+    e2e_wait_menu
 }
 
 # The book in memory is still BOOK.FON's: its first, a middle and its last
 # entry viewed.
 expect_book_in_memory() {
-    faults_expect_entry 1 A
-    faults_expect_entry 11 A
-    faults_expect_entry 20 A
+    e2e_expect_entry 1 A
+    e2e_expect_entry 11 A
+    e2e_expect_entry 20 A
 }
 
 # From the main menu to the macro screen, F1 and F10 defined.
 macro_screen_with_texts() {
-    faults_choose "$FAULTS_EDIT"
+    e2e_choose "$E2E_MENU_EDIT"
     e2e_wait_for "[ ] DEFINE MACROS"
     e2e_keys Down Down Down Down Enter
     local prompt="ENTER KEY # TO DEFINE OR PRESS ENTER ALONE TO RETURN TO EDIT MENU: "
-    faults_answer "$prompt" "1"
-    faults_answer "ENTER NEW DEFINITION FOR THIS KEY, MAXIMUM OF 15 CHARACTERS..." "ALPHA-ONE"
+    e2e_answer "$prompt" "1"
+    e2e_wait_for "ENTER NEW DEFINITION FOR THIS KEY, MAXIMUM OF 15 CHARACTERS..."
+    e2e_type "ALPHA-ONE"
+    e2e_keys Enter
     e2e_wait_for "1) F1 = ALPHA-ONE"
-    faults_answer "$prompt" "10"
-    faults_answer "ENTER NEW DEFINITION FOR THIS KEY, MAXIMUM OF 15 CHARACTERS..." "\"OMEGA,TEN\""
+    e2e_answer "$prompt" "10"
+    e2e_wait_for "ENTER NEW DEFINITION FOR THIS KEY, MAXIMUM OF 15 CHARACTERS..."
+    e2e_type "\"OMEGA,TEN\""
+    e2e_keys Enter
     e2e_wait_for "10) F10 = OMEGA,TEN"
 }
 
@@ -102,12 +104,12 @@ macro_screen_with_texts() {
 # the screen then still shows both texts and F1 still types its text.
 save_macros_fails() {
     local prompt="ENTER KEY # TO DEFINE OR PRESS ENTER ALONE TO RETURN TO EDIT MENU: "
-    faults_answer "$prompt" "S"
-    faults_answer "ENTER FILE NAME TO SAVE UNDER WITHOUT EXTENSION: " "$1"
+    e2e_answer "$prompt" "S"
+    e2e_answer "ENTER FILE NAME TO SAVE UNDER WITHOUT EXTENSION: " "$1"
     e2e_wait_for "FILE COULD NOT BE SAVED"
     e2e_expect "$2"
     e2e_expect "PRESS ANY KEY TO RETURN TO MACRO MENU..."
-    e2e_screen | grep -qF "FILE SAVED!!" && e2e_fail "a failed macro save says FILE SAVED!!"
+    e2e_expect_not "FILE SAVED!!"
     e2e_keys Space
     e2e_wait_for "${prompt% }"
     e2e_expect "1) F1 = ALPHA-ONE"
@@ -121,8 +123,8 @@ save_macros_fails() {
 
 save_macros_succeeds() {
     local prompt="ENTER KEY # TO DEFINE OR PRESS ENTER ALONE TO RETURN TO EDIT MENU: "
-    faults_answer "$prompt" "S"
-    faults_answer "ENTER FILE NAME TO SAVE UNDER WITHOUT EXTENSION: " "$1"
+    e2e_answer "$prompt" "S"
+    e2e_answer "ENTER FILE NAME TO SAVE UNDER WITHOUT EXTENSION: " "$1"
     e2e_wait_for "FILE SAVED!! PRESS ANY KEY TO RETURN TO MACRO MENU..."
     e2e_keys Space
     e2e_wait_for "${prompt% }"
@@ -131,23 +133,22 @@ save_macros_succeeds() {
 # From the macro screen back to the main menu.
 leave_macro_screen() {
     local prompt="ENTER KEY # TO DEFINE OR PRESS ENTER ALONE TO RETURN TO EDIT MENU: "
-    faults_answer "$prompt" ""
+    e2e_answer "$prompt" ""
     e2e_wait_for "[ ] RETURN TO MAIN MENU"
     e2e_keys Down Down Down Down Down Enter
-    e2e_wait_for "[ ] QUIT PROGRAM"
+    e2e_wait_menu
 }
 
 # TELCONF answering "no modem": the configuration cannot be written.
 telconf_fails() {
     local dir=$1 limit=$2 reason=$3
     start_in "$dir" "$TELCONF_BIN" "$limit"
-    faults_answer "DO YOU HAVE A MODEM? " "n"
+    e2e_answer "DO YOU HAVE A MODEM? " "n"
     e2e_wait_exit
     e2e_wait_for "CONFIG INFO COULD NOT BE SAVED"
     e2e_expect "$reason"
     e2e_expect "PHONE.CFG WAS NOT CHANGED."
-    e2e_screen | grep -qF "YOUR CONFIGURATION INFO HAS BEEN SAVED" &&
-        e2e_fail "TELCONF says the configuration was saved"
+    e2e_expect_not "YOUR CONFIGURATION INFO HAS BEEN SAVED"
     [[ "$(e2e_exit_status)" != 0 ]] || e2e_fail "TELCONF ended with status 0 after failing to save"
 }
 
@@ -156,7 +157,7 @@ prepare "$WORK"
 start_in "$WORK" "$TELIDX_BIN" 0
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
 e2e_keys Space
-faults_load BOOK
+e2e_load BOOK
 save_book_fails OLD "THE FILE IS TOO LARGE"
 save_book_fails NEWBOOK "THE FILE IS TOO LARGE"
 expect_old_files "$WORK" "book saves under a file-size limit"
@@ -166,7 +167,7 @@ macro_screen_with_texts
 save_macros_fails OLD "THE FILE IS TOO LARGE"
 expect_old_files "$WORK" "macro save under a file-size limit"
 leave_macro_screen
-faults_quit
+e2e_quit
 
 telconf_fails "$WORK" 0 "THE FILE IS TOO LARGE"
 expect_old_files "$WORK" "TELCONF under a file-size limit"
@@ -190,7 +191,7 @@ rm -f "$DISK/.probe"
 start_in "$DISK" "$TELIDX_BIN"
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
 e2e_keys Space
-faults_load BOOK
+e2e_load BOOK
 save_book_fails OLD "THE DISK IS FULL"
 expect_old_files "$DISK" "book save on a full disk"
 expect_book_in_memory
@@ -202,7 +203,7 @@ leave_macro_screen
 # Room again: the same saves now go through and hold what was in memory.
 rm -f "$DISK/.filler"
 save_book_succeeds OLD
-faults_book "$E2E_PRIVATE/expected.FON" 20 A
+e2e_book "$E2E_PRIVATE/expected.FON" 20 A
 cmp -s "$DISK/OLD.FON" "$E2E_PRIVATE/expected.FON" || e2e_fail "OLD.FON is not the book after room was made"
 cp "$DISK/OLD.FON" "$E2E_PRIVATE/before/OLD.FON"
 macro_screen_with_texts
@@ -220,7 +221,7 @@ expect_book_in_memory
 macro_screen_with_texts
 save_macros_fails OLD "THE DISK IS WRITE-PROTECTED"
 leave_macro_screen
-faults_quit
+e2e_quit
 expect_old_files "$DISK" "after quitting on a write-protected disk"
 
 telconf_fails "$DISK" unlimited "THE DISK IS WRITE-PROTECTED"

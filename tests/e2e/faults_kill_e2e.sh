@@ -7,23 +7,22 @@
 # (tests/faults/kill_during_save_test.cpp kills the same writing code at
 # 200 random moments.)
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_config_nomodem
 
-faults_book "$WORK/BOOK.FON" 100 A
-faults_book "$E2E_PRIVATE/old.FON" 100 Z
+e2e_book "$WORK/BOOK.FON" 100 A
+e2e_book "$E2E_PRIVATE/old.FON" 100 Z
 cp "$WORK/BOOK.FON" "$E2E_PRIVATE/new.FON"
 
 # up_to_the_last_answer: the book loaded, the save dialogue up to its
 # password question, its answer typed but not yet sent.
 up_to_the_last_answer() {
     cp "$E2E_PRIVATE/old.FON" "$WORK/OUT.FON"
-    faults_start "$TELIDX_BIN"
-    faults_load BOOK
-    faults_choose "$FAULTS_SAVE"
-    faults_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "OUT"
+    e2e_start_at_menu "$TELIDX_BIN"
+    e2e_load BOOK
+    e2e_choose "$E2E_MENU_SAVE"
+    e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "OUT"
     e2e_wait_for "DO YOU WANT TO PASSWORD PROTECT THIS FILE?"
     e2e_type "n"
 }
@@ -80,17 +79,17 @@ leftovers=$(cd "$WORK" && ls -A | grep -c '^\.' || true)
 echo "NOTE $E2E_TEST_NAME: random kills: old book $seen_old, new book $seen_new, temporary files left $leftovers" >&2
 
 # --- The load screen lists the two books and nothing a killed save left ----
-faults_start "$TELIDX_BIN"
-faults_choose "$FAULTS_LOAD"
+e2e_start_at_menu "$TELIDX_BIN"
+e2e_choose "$E2E_MENU_LOAD"
 e2e_wait_for "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD:"
 e2e_expect "BOOK     FON"
 e2e_expect "OUT      FON"
 listed=$(e2e_screen | grep -cE '^[^ ]+ +FON +[0-9]+ ' || true)
 [[ "$listed" == 2 ]] || e2e_fail "the load screen lists $listed files instead of 2"
 e2e_expect "2 file(s)"
-faults_answer "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: " "OUT"
+e2e_answer "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: " "OUT"
 e2e_wait_for "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
 e2e_keys Space
-faults_quit
+e2e_quit
 
 e2e_pass

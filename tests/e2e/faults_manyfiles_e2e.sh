@@ -6,8 +6,7 @@
 # are written down, not judged (bench/ owns the start-up budget); the waits
 # are only bounded generously so that a hang fails.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_config_nomodem
 
@@ -15,13 +14,13 @@ now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
 
 # Start-up in a directory of only PHONE.CFG and the book, for comparison.
-faults_book "$WORK/BOOK.FON" 12 M
+e2e_book "$WORK/BOOK.FON" 12 M
 started=$(now)
 e2e_start 80 25 "$TELIDX_BIN"
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..." 60
 baseline=$(seconds_since "$started")
 e2e_keys Space
-faults_quit
+e2e_quit
 
 # 99,000 other files, 999 other phone books named to come before BOOK.FON,
 # and the two that matter: 100,000 plain files and PHONE.CFG among them.
@@ -33,28 +32,28 @@ faults_quit
 count=$(find "$WORK" -maxdepth 1 -type f | wc -l)
 [[ "$count" == 100001 ]] || e2e_fail "$count files were made instead of 100001"
 
-FAULTS_START_WAIT=60
+E2E_START_WAIT=60
 started=$(now)
 e2e_start 80 25 "$TELIDX_BIN"
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..." 60
 startup=$(seconds_since "$started")
 e2e_keys Space
-e2e_wait_for "[ ] QUIT PROGRAM"
+e2e_wait_menu
 [[ ! -e "$WORK/TEST.DIR" ]] || e2e_fail "TEST.DIR was left in the directory"
 
 # The load screen lists a thousand phone books, scrolling, then asks.
-faults_choose "$FAULTS_LOAD"
+e2e_choose "$E2E_MENU_LOAD"
 started=$(now)
 e2e_wait_for "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD:" 60
 listing=$(seconds_since "$started")
 e2e_expect "1000 file(s)"
-faults_answer "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: " "book"
+e2e_answer "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: " "book"
 e2e_wait_for "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..." 60
 e2e_keys Space
-faults_expect_entry 12 M
+e2e_expect_entry 12 M
 
 # Changed, then told to end: the save finds its name among them all.
-faults_choose "$FAULTS_EDIT"
+e2e_choose "$E2E_MENU_EDIT"
 e2e_wait_for "[ ] ALPHABETIZE PHONE LIST"
 e2e_keys Down Down Down Enter
 e2e_wait_for "LIST ALPHABETIZED."

@@ -6,16 +6,12 @@
 # process left behind), the closing question of the dialogue follows, and
 # the program goes on: another list can be asked for, the book is intact.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_config_nomodem
 
-if [[ -e /dev/lp0 ]]; then
-    # The program would print on the real device instead of the spooler.
-    echo "SKIP $E2E_TEST_NAME: /dev/lp0 exists on this machine" >&2
-    exit 77
-fi
+# The program would print on the real device instead of the spooler.
+[[ ! -e /dev/lp0 ]] || e2e_skip "/dev/lp0 exists on this machine"
 
 SPOOL_BIN="$E2E_PRIVATE/spool-bin"
 mkdir -p "$SPOOL_BIN"
@@ -26,66 +22,69 @@ echo \$\$ >>'$E2E_PRIVATE/lp.pids'
 exec sleep 3600
 EOF
 chmod +x "$SPOOL_BIN/lp"
-cleanup() {
+end_spoolers() {
     local pid
     if [[ -f "$E2E_PRIVATE/lp.pids" ]]; then
         while read -r pid; do kill "$pid" 2>/dev/null || true; done <"$E2E_PRIVATE/lp.pids"
     fi
-    _e2e_cleanup
 }
-trap cleanup EXIT
+e2e_on_exit end_spoolers
 
-faults_book "$WORK/BOOK.FON" 100 P
+e2e_book "$WORK/BOOK.FON" 100 P
 
 # print ENTRY COPIES: the print dialogue on LPT1 with all seven lines.
 print() {
-    faults_answer "WHICH ONE DO YOU USE? " "1"
-    faults_answer "INPUT NUMBER OF ENTRY YOU WANT TO PRINT OR ENTER FOR ALL: " "$1"
+    e2e_answer "WHICH ONE DO YOU USE? " "1"
+    e2e_answer "INPUT NUMBER OF ENTRY YOU WANT TO PRINT OR ENTER FOR ALL: " "$1"
     local j
     for j in 1 2 3 4 5 6 7; do
-        faults_answer "DO YOU WANT TO PRINT LINE $j ?" "y"
+        e2e_answer "DO YOU WANT TO PRINT LINE $j ?" "y"
     done
-    faults_answer "SET NUMBER OF COPIES: " "$2"
+    e2e_answer "SET NUMBER OF COPIES: " "$2"
+}
+
+spooler_collected() {
+    ! kill -0 "$1" 2>/dev/null
 }
 
 # expect_gave_up WHAT: the message and the closing question within 30 s,
 # and no spooler left running.
 expect_gave_up() {
-    local started ended pid i
+    local started ended pid
     started=$(date +%s.%N)
     e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST?" 30
     ended=$(date +%s.%N)
     e2e_expect "PRINTER ERROR: LPT1"
-    e2e_screen | grep -qE "THE PRINT SPOOLER (DID NOT ANSWER|DID NOT TAKE THE PRINTOUT)" ||
+    local screen
+    screen=$(e2e_screen)
+    grep -qE "THE PRINT SPOOLER (DID NOT ANSWER|DID NOT TAKE THE PRINTOUT)" <<<"$screen" ||
         e2e_fail "no spooler message ($1)"
     echo "NOTE $E2E_TEST_NAME: $1: given up after $(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.1f", b - a }')s:" \
-        "$(e2e_screen | grep -oE "THE PRINT SPOOLER [A-Z ]+[A-Z]" | head -n 1)" >&2
+        "$(grep -oE "THE PRINT SPOOLER [A-Z ]+[A-Z]" <<<"$screen" | head -n 1)" >&2
     [[ -s "$E2E_PRIVATE/lp.pids" ]] || e2e_fail "the stand-in spooler never ran ($1)"
     pid=$(tail -n 1 "$E2E_PRIVATE/lp.pids")
-    for ((i = 0; i < 50; i++)); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    e2e_fail "the hung spooler (process $pid) was left running ($1)"
+    # The program is the spooler's parent: ended, the spooler is collected
+    # by it and its number is free.
+    e2e_wait_until 5 "the hung spooler (process $pid) to end ($1)" spooler_collected "$pid"
 }
 
-faults_start env PATH="$SPOOL_BIN:$PATH" "$TELIDX_BIN"
-faults_load BOOK
-faults_choose "$FAULTS_PRINT"
+e2e_start_at_menu env PATH="$SPOOL_BIN:$PATH" "$TELIDX_BIN"
+e2e_load BOOK
+e2e_choose "$E2E_MENU_PRINT"
 
 # --- One entry, one copy: a printout the spooler could take ----------------
 print 1 1
 expect_gave_up "a small printout"
-faults_answer "DO YOU WANT PRINT ANOTHER LIST? " "y"
+e2e_answer "DO YOU WANT PRINT ANOTHER LIST? " "y"
 
 # --- All 100 entries, nine copies: far more than a pipe holds, never read --
 print "" 9
 expect_gave_up "a printout of 100 entries, nine copies"
 [[ "$(wc -l <"$E2E_PRIVATE/lp.pids")" == 2 ]] || e2e_fail "not one spooler job per printout"
-faults_answer "DO YOU WANT PRINT ANOTHER LIST? " "n"
+e2e_answer "DO YOU WANT PRINT ANOTHER LIST? " "n"
 
-faults_expect_entry 1 P
-faults_expect_entry 100 P
-faults_quit
+e2e_expect_entry 1 P
+e2e_expect_entry 100 P
+e2e_quit
 
 e2e_pass

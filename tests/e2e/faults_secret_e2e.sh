@@ -7,17 +7,18 @@
 # history, nor any file in the directory holds the password or any three
 # characters in a row of it.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_config_nomodem
 
 command -v script >/dev/null || e2e_fail "script(1) is needed to record the terminal"
 
-# Letters that no screen text, escape sequence or listing of the program
-# holds three in a row of.
-PASSWORD="zqxj-KVW7-wkvq"
-WRONG="zqxj-KVW7-wkvz"
+# No screen text, escape sequence or listing of the program holds three
+# characters in a row of the password, and every three in a row hold a "-"
+# or a ".", which no Argon2id digest line holds: a digest's random salt and
+# hash cannot look like a piece of the password.
+PASSWORD="zq-K.7-wk.v"
+WRONG="zq-K.7-wk.x"
 RECORDS="$E2E_PRIVATE/records"
 mkdir -p "$RECORDS"
 
@@ -25,10 +26,10 @@ mkdir -p "$RECORDS"
 # $RECORDS/script-N.log, the pane's output to $RECORDS/pane-N.log.
 start_recorded() {
     e2e_start 80 25 script -q -f -e -c "$TELIDX_BIN" "$RECORDS/script-$1.log"
-    _e2e_tmux pipe-pane -o -t "$E2E_SESSION" "cat >>'$RECORDS/pane-$1.log'"
+    e2e_tmux pipe-pane -o -t "$E2E_SESSION" "cat >>'$RECORDS/pane-$1.log'"
     e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
     e2e_keys Space
-    e2e_wait_for "[ ] QUIT PROGRAM"
+    e2e_wait_menu
 }
 
 # expect_no_secret WHAT FILE...: neither password, nor any three characters
@@ -47,16 +48,16 @@ expect_no_secret() {
 }
 
 expect_screen_clean() {
-    _e2e_tmux capture-pane -p -S - -E - -t "$E2E_SESSION" >"$E2E_PRIVATE/history.txt"
+    e2e_tmux capture-pane -p -S - -E - -t "$E2E_SESSION" >"$E2E_PRIVATE/history.txt"
     expect_no_secret "the screen and its history ($1)" "$E2E_PRIVATE/history.txt"
 }
 
 # --- Saved with a password ---------------------------------------------------
 start_recorded 1
-faults_new_book S 1
-faults_choose "$FAULTS_SAVE"
-faults_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "VAULT"
-faults_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "y"
+e2e_new_book S 1
+e2e_choose "$E2E_MENU_SAVE"
+e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "VAULT"
+e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "y"
 e2e_wait_for "INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO."
 e2e_type "$PASSWORD"
 expect_screen_clean "while the password is typed"
@@ -64,23 +65,23 @@ e2e_keys Enter
 e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
 expect_screen_clean "after the save"
 e2e_keys Space
-faults_quit
+e2e_quit
 
 # --- Loaded again: a wrong password, then the right one ---------------------
 start_recorded 2
-faults_choose "$FAULTS_LOAD"
-faults_answer "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: " "VAULT"
+e2e_choose "$E2E_MENU_LOAD"
+e2e_answer "ENTER FILENAME WITHOUT EXTENSION OF FILE YOU WISH TO LOAD: " "VAULT"
 e2e_wait_for "INPUT THE PASSWORD. NOTE THAT THE PASSWORD WILL NOT ECHO."
 e2e_type "$WRONG"
 e2e_keys Enter
 e2e_wait_for "ACCESS DENIED"
 expect_screen_clean "after a wrong password"
 e2e_keys Enter
-faults_load VAULT "$PASSWORD"
+e2e_load VAULT "$PASSWORD"
 expect_screen_clean "after the load"
-faults_expect_entry 1 S
-faults_quit
-_e2e_tmux pipe-pane -t "$E2E_SESSION"
+e2e_expect_entry 1 S
+e2e_quit
+e2e_tmux pipe-pane -t "$E2E_SESSION"
 
 # --- The recordings are real, and clean -------------------------------------
 # Text is cut up by colour changes and cursor moves; with the control

@@ -4,7 +4,7 @@
 # (typed in other letter case for the name) and viewed. The password never
 # shows in the terminal, and the file holds only its digest.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harness.sh"
 e2e_setup
 e2e_config_nomodem
 
@@ -22,12 +22,8 @@ output_text() {
 # Nothing clears the hidden entry's row before the message that follows it,
 # so a password that had been echoed would still be there.
 expect_no_password() {
-    if e2e_screen | grep -qF -- "Hidden"; then
-        e2e_fail "the password shows on the screen ($1)"
-    fi
-    if e2e_screen_colours | grep -qF -- "Hidden"; then
-        e2e_fail "the password is in the terminal output ($1)"
-    fi
+    e2e_expect_not "Hidden"
+    [[ "$(e2e_screen_colours)" != *Hidden* ]] || e2e_fail "the password is in the terminal output ($1)"
     local sent
     sent=$(output_text)
     # A typed name is echoed, so the output shows what echoed text looks like.
@@ -39,10 +35,10 @@ expect_no_password() {
 
 start_at_main_menu() {
     e2e_start 80 25 "$TELIDX_BIN"
-    _e2e_tmux pipe-pane -t "$E2E_SESSION" "cat >>'$OUTPUT'"
+    e2e_tmux pipe-pane -t "$E2E_SESSION" "cat >>'$OUTPUT'"
     e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
     e2e_keys Space
-    e2e_wait_for "[ ] QUIT PROGRAM"
+    e2e_wait_menu
 }
 
 # answer PROMPT TEXT: waits for the prompt, types the text and Enter. The
@@ -91,7 +87,7 @@ e2e_keys Enter
 e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
 expect_no_password "after the save" "SECRET"
 e2e_keys Space
-e2e_wait_for "[ ] QUIT PROGRAM"
+e2e_wait_menu
 quit_program
 
 [[ -f "$WORK/SECRET.FON" ]] || e2e_fail "SECRET.FON was not written"
@@ -124,7 +120,7 @@ e2e_expect "JOHN SMITH BOSS"
 e2e_expect "SPRINGFIELD, IL 62701"
 e2e_expect "555-1234"
 e2e_keys Space
-e2e_wait_for "[ ] QUIT PROGRAM"
+e2e_wait_menu
 
 # --- A wrong password is denied and the book stays -------------------------
 e2e_keys Down Down Down Down Down Enter
@@ -135,6 +131,6 @@ e2e_keys Enter
 e2e_wait_for "ACCESS DENIED"
 e2e_expect "PRESS ENTER TO RETURN TO MAIN MENU..."
 e2e_keys Enter
-e2e_wait_for "[ ] QUIT PROGRAM"
+e2e_wait_menu
 quit_program
 e2e_pass

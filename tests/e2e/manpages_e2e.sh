@@ -5,20 +5,18 @@
 # text the pages quote is one the programs really show, so that the pages
 # and the programs do not drift apart.
 set -euo pipefail
-
-name=$(basename "$0" .sh)
-fail() {
-    echo "FAIL $name: $1" >&2
-    exit 1
-}
+source "$(dirname "$0")/harness.sh"
+# The checks below compare whole source texts; a trace of them would be far
+# larger than useful.
+set +x
 
 : "${TELIDX_SOURCE:?TELIDX_SOURCE must name the source tree}"
 command -v man >/dev/null 2>&1 ||
-    fail "man is not installed (Debian package man-db); it is needed to check the manual pages"
-command -v col >/dev/null 2>&1 || fail "col is not installed (Debian package bsdextrautils)"
+    e2e_fail "man is not installed (Debian package man-db); it is needed to check the manual pages"
+command -v col >/dev/null 2>&1 || e2e_fail "col is not installed (Debian package bsdextrautils)"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/telidx-man.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
+e2e_on_exit rm -rf "$scratch"
 
 # render PAGE LOCALE: the page as plain text, one paragraph per line (so
 # that no quoted text is broken across lines); warnings go to $scratch/warnings.
@@ -31,7 +29,7 @@ render() {
 # ("ABC " "DEF" becomes "ABC DEF"), for looking up quoted screen texts.
 program_texts=$(find "$TELIDX_SOURCE/src" \( -name '*.cpp' -o -name '*.h' \) -exec cat {} + |
     tr '\n' ' ' | sed 's/"[[:space:]]*"//g')
-[[ -n "$program_texts" ]] || fail "no program sources under $TELIDX_SOURCE/src"
+[[ -n "$program_texts" ]] || e2e_fail "no program sources under $TELIDX_SOURCE/src"
 
 # Quoted texts in the pages that are not the programs' own.
 not_program_text() {
@@ -72,22 +70,22 @@ program_shows() {
 check_page() {
     local page=$1
     shift
-    [[ -f "$page" ]] || fail "missing manual page $page"
+    [[ -f "$page" ]] || e2e_fail "missing manual page $page"
     local locale text
     for locale in C.UTF-8 C; do
-        text=$(render "$page" "$locale") || fail "man could not format $page in $locale"
+        text=$(render "$page" "$locale") || e2e_fail "man could not format $page in $locale"
         if [[ -s "$scratch/warnings" ]]; then
             cat "$scratch/warnings" >&2
-            fail "man --warnings reports problems in $page ($locale)"
+            e2e_fail "man --warnings reports problems in $page ($locale)"
         fi
-        [[ $(wc -l <<<"$text") -gt 50 ]] || fail "$page formats to almost nothing in $locale"
+        [[ $(wc -l <<<"$text") -gt 50 ]] || e2e_fail "$page formats to almost nothing in $locale"
     done
     # ASCII output, so that quotes and hyphens come out as typed.
     text=$(render "$page" C)
 
     local topic
     for topic in "$@"; do
-        grep -qF -- "$topic" <<<"$text" || fail "$page does not mention: $topic"
+        grep -qF -- "$topic" <<<"$text" || e2e_fail "$page does not mention: $topic"
     done
 
     local quoted count=0
@@ -95,10 +93,10 @@ check_page() {
         quoted=${quoted#\"}
         quoted=${quoted%\"}
         not_program_text "$quoted" && continue
-        program_shows "$quoted" || fail "$page quotes \"$quoted\", which the programs never show"
+        program_shows "$quoted" || e2e_fail "$page quotes \"$quoted\", which the programs never show"
         count=$((count + 1))
     done < <(grep -o '"[^"]*"' <<<"$text" | sort -u)
-    ((count > 0)) || fail "$page quotes no screen text at all"
+    ((count > 0)) || e2e_fail "$page quotes no screen text at all"
     echo "$page: no warnings, ${#@} topics, $count screen texts found in the programs"
 }
 
@@ -121,4 +119,4 @@ check_page "$TELIDX_SOURCE/man/telconf.1" \
     "PHONE.CFG" "COM1" "COM2" "/dev/ttyS0" "/dev/ttyS1" "ATDT" "ATDP" "NOMODEM" \
     "carriage return and line feed" "/dev/ttyUSB0:9600" "Esc" "telidx(1)"
 
-echo "PASS $name"
+e2e_pass

@@ -4,17 +4,13 @@
 # it is given; then the same with no `lp` at all, which must give the
 # printer message and lead back to the main menu.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/../faults/lib.sh"
+source "$(dirname "$0")/harness.sh"
 
 e2e_setup
 e2e_config_nomodem
 
-if [[ -e /dev/lp0 ]]; then
-    # The program would print on the real device instead of the spooler.
-    echo "SKIP $E2E_TEST_NAME: /dev/lp0 exists on this machine" >&2
-    exit 77
-fi
+# The program would print on the real device instead of the spooler.
+[[ ! -e /dev/lp0 ]] || e2e_skip "/dev/lp0 exists on this machine"
 
 printf '%s\r\n' NOPASSWORD \
     ACME JOHN SMITH BOSS "1 MAIN ST" SPRINGFIELD IL 62701 555-1234 "OLD FRIEND" \
@@ -33,8 +29,8 @@ chmod +x "$SPOOL_BIN/lp"
 
 # From the title screen to the main menu, then load BOOK.FON.
 start_and_load() {
-    faults_start env PATH="$1" "$TELIDX_BIN"
-    faults_load BOOK
+    e2e_start_at_menu env PATH="$1" "$TELIDX_BIN"
+    e2e_load BOOK
 }
 
 # Print: LPT1, all entries, all seven lines, two copies.
@@ -61,7 +57,7 @@ back_to_main_menu_and_quit() {
     e2e_type "n"
     e2e_keys Enter
     e2e_wait_for "MAIN MENU"
-    e2e_wait_for "[ ] QUIT PROGRAM"
+    e2e_wait_menu
     e2e_keys Down Down Down Down Down Down Down Down Enter
     e2e_wait_for "DO YOU REALLY WANT TO QUIT?"
     e2e_type "y"
@@ -73,7 +69,7 @@ back_to_main_menu_and_quit() {
 # --- With the stand-in spooler ----------------------------------------------
 start_and_load "$SPOOL_BIN"
 print_everything_twice
-e2e_screen | grep -q "PRINTER ERROR" && e2e_fail "printer error with a working spooler"
+e2e_expect_not "PRINTER ERROR"
 
 expected=$(printf '%s\r\n' \
     ACME "JOHN SMITH BOSS" "1 MAIN ST" "SPRINGFIELD, IL 62701" 555-1234 "OLD FRIEND" "" \

@@ -9,7 +9,7 @@
 # terminal descriptions), hold both programs under both names, the manual
 # pages and the README, and nothing outside /usr.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harness.sh"
 
 : "${TELIDX_SOURCE:?TELIDX_SOURCE must name the source tree}"
 for tool in dpkg dpkg-deb man flock; do
@@ -89,7 +89,7 @@ e2e_start 80 25 "$bin/telidx"
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
 e2e_expect "V2.0"
 e2e_keys Space
-e2e_wait_for "[ ] QUIT PROGRAM"
+e2e_wait_menu
 e2e_expect "PHONE BOOK PROGRAM"
 e2e_keys Down Down Down Down Down Down Down Down Enter
 e2e_wait_for "DO YOU REALLY WANT TO QUIT? "

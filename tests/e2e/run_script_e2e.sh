@@ -10,7 +10,7 @@
 #   the set-up again;
 # - a directory that has PHONE.CFG: TELIDX at once.
 set -euo pipefail
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/harness.sh"
 
 : "${TELIDX_SOURCE:?TELIDX_SOURCE must name the source tree}"
 e2e_setup

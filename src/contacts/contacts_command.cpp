@@ -1,0 +1,601 @@
+// The export and import commands: arguments, files, password, report.
+#include "contacts/contacts_command.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <vector>
+
+#include "contacts/contacts_csv.h"
+#include "contacts/entry_import.h"
+#include "contacts/phone_book_text.h"
+#include "contacts/vcard_reader.h"
+#include "phonebook/password.h"
+#include "phonebook/phone_book_file.h"
+#include "platform/failure.h"
+#include "platform/files.h"
+#include "platform/posix.h"
+#include "text/ascii.h"
+#include "text/cp437.h"
+#include "text/secret.h"
+#include "text/transliteration.h"
+#include "text/utf8.h"
+
+namespace telidx::contacts {
+namespace {
+
+namespace fs = std::filesystem;
+using phonebook::PhoneBook;
+using phonebook::PhoneEntry;
+
+constexpr std::string_view kProgram = "telidx";
+constexpr std::string_view kStandardStream = "-";
+constexpr std::string_view kBookExtension = ".FON";
+constexpr std::size_t kLongestBookName = 8;
+constexpr off_t kLargestInput = 64L * 1024 * 1024;
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kWrongUsage = 2;
+
+// A failure the user is told about: the message, then status 1.
+class CommandError : public std::runtime_error {
+  public:
+    explicit CommandError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Arguments that make no command: the message, then status 2.
+class ArgumentError : public std::runtime_error {
+  public:
+    explicit ArgumentError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// ---- Arguments -------------------------------------------------------------
+
+// The arguments one at a time, with the value of an option taken from
+// "--name=value", "-oVALUE" or the next argument.
+class ArgumentReader {
+  public:
+    explicit ArgumentReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+    bool atEnd() const { return next_ >= arguments_.size(); }
+
+    // The option's name ("--output", "-o") and any value attached to it.
+    std::string_view take() {
+        current_ = arguments_[next_++];
+        attached_.reset();
+        if (current_.starts_with("--")) {
+            if (const auto equals = current_.find('='); equals != std::string_view::npos) {
+                attached_ = current_.substr(equals + 1);
+                return current_.substr(0, equals);
+            }
+        } else if (current_.starts_with("-o") && current_.size() > 2) {
+            attached_ = current_.substr(2);
+            return "-o";
+        }
+        return current_;
+    }
+
+    std::string value(std::string_view option) {
+        if (attached_) return std::string(*attached_);
+        if (atEnd()) throw ArgumentError(std::string(option) + " needs a value");
+        return std::string(arguments_[next_++]);
+    }
+
+    void noValue(std::string_view option) const {
+        if (attached_) throw ArgumentError(std::string(option) + " takes no value");
+    }
+
+  private:
+    std::span<const std::string_view> arguments_;
+    std::size_t next_ = 0;
+    std::string_view current_;
+    std::optional<std::string_view> attached_;
+};
+
+// What the arguments said, before it is checked as a whole.
+struct Options {
+    std::optional<ExportFormat> exportFormat;
+    std::optional<std::string> book;
+    std::optional<std::string> importFile;
+    std::optional<std::string> output;
+    std::optional<VCardVersion> version;
+    bool password = false;
+    bool split = false;
+    bool help = false;
+};
+
+void once(bool alreadyGiven, std::string_view option) {
+    if (alreadyGiven) throw ArgumentError(std::string(option) + " is given twice");
+}
+
+VCardVersion versionNamed(std::string_view name) {
+    if (name == "4.0" || name == "4") return VCardVersion::V4_0;
+    if (name == "3.0" || name == "3") return VCardVersion::V3_0;
+    throw ArgumentError("--vcard-version is 4.0 or 3.0, not " + std::string(name));
+}
+
+void takeExport(Options& options, ExportFormat format, std::string_view option,
+                ArgumentReader& reader) {
+    once(options.exportFormat.has_value() || options.importFile.has_value(), "a command");
+    options.exportFormat = format;
+    options.book = reader.value(option);
+}
+
+Options optionsOf(std::span<const std::string_view> arguments) {
+    Options options;
+    ArgumentReader reader(arguments);
+    while (!reader.atEnd()) {
+        const std::string_view option = reader.take();
+        if (option == "--export-vcard") {
+            takeExport(options, ExportFormat::VCard, option, reader);
+        } else if (option == "--export-csv") {
+            takeExport(options, ExportFormat::Csv, option, reader);
+        } else if (option == "--import") {
+            once(options.exportFormat.has_value() || options.importFile.has_value(), "a command");
+            options.importFile = reader.value(option);
+        } else if (option == "-o" || option == "--output") {
+            once(options.output.has_value(), option);
+            options.output = reader.value(option);
+        } else if (option == "--vcard-version") {
+            once(options.version.has_value(), option);
+            options.version = versionNamed(reader.value(option));
+        } else if (option == "--password") {
+            reader.noValue(option);
+            options.password = true;
+        } else if (option == "--split") {
+            reader.noValue(option);
+            options.split = true;
+        } else if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option.starts_with("-") && option != kStandardStream) {
+            throw ArgumentError("unknown option " + std::string(option));
+        } else {
+            throw ArgumentError("unexpected argument " + std::string(option));
+        }
+    }
+    return options;
+}
+
+CommandLine requestOf(const Options& options) {
+    if (options.help) return HelpRequest{};
+    if (options.exportFormat) {
+        if (options.password || options.split) {
+            return UsageError{"--password and --split go with --import"};
+        }
+        if (options.version && *options.exportFormat != ExportFormat::VCard) {
+            return UsageError{"--vcard-version goes with --export-vcard"};
+        }
+        return ExportRequest{*options.exportFormat, *options.book, options.output,
+                             options.version.value_or(VCardVersion::V4_0)};
+    }
+    if (options.importFile) {
+        if (options.version) return UsageError{"--vcard-version goes with --export-vcard"};
+        if (!options.output) return UsageError{"--import needs -o NAME.FON, the new phone book"};
+        return ImportRequest{*options.importFile, *options.output, options.password, options.split};
+    }
+    return UsageError{"say --export-vcard, --export-csv or --import"};
+}
+
+// ---- Files -----------------------------------------------------------------
+
+// A name from the command line (UTF-8) as the code page 437 name the file
+// services take; nullopt when code page 437 cannot spell it.
+std::optional<std::string> cp437Name(std::string_view utf8Name) {
+    std::string name = text::cp437::fromUtf8(utf8Name);
+    if (text::cp437::toUtf8(name) != utf8Name) return std::nullopt;
+    return name;
+}
+
+struct Place {
+    fs::path directory;
+    std::string name;  // UTF-8, as given
+};
+
+Place placeOf(const fs::path& directory, std::string_view given) {
+    const fs::path path = directory / fs::path(std::string(given));
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    return {folder, path.filename().string()};
+}
+
+// The file, found without regard to letter case as the program finds names.
+fs::path located(const Place& place) {
+    const fs::path exact = place.directory / place.name;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(exact, error))) return exact;
+    if (const auto name = cp437Name(place.name))
+        return platform::Directory(place.directory).find(*name);
+    return exact;
+}
+
+[[noreturn]] void failOn(std::string_view what, int error) {
+    throw CommandError(std::string(what) + ": " + platform::describeErrno(error));
+}
+
+std::string readWhole(int fd, std::string_view what) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failOn(what, errno);
+        if (got == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (static_cast<off_t>(text.size()) > kLargestInput) failOn(what, EFBIG);
+    }
+}
+
+std::string readFile(const CommandIo& io, std::string_view given) {
+    const fs::path path = located(placeOf(io.directory, given));
+    const platform::posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) failOn(given, errno);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) failOn(given, errno);
+    if (S_ISDIR(status.st_mode)) failOn(given, EISDIR);
+    return readWhole(fd.get(), given);
+}
+
+std::string readInput(CommandIo& io, std::string_view given) {
+    if (given != kStandardStream) return readFile(io, given);
+    return {std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>()};
+}
+
+std::string deviceMessage(std::string_view what, const platform::Failure& error) {
+    return std::string(what) + ": " + error.reason();
+}
+
+void writeOutput(CommandIo& io, const std::optional<std::string>& output, std::string_view text) {
+    if (!output || *output == kStandardStream) {
+        io.out << text;
+        io.out.flush();
+        if (!io.out) throw CommandError("standard output could not be written");
+        return;
+    }
+    const Place place = placeOf(io.directory, *output);
+    const auto name = cp437Name(place.name);
+    if (!name) {
+        throw CommandError(*output +
+                           ": the name holds characters that code page 437 has not got; "
+                           "write to standard output and redirect it");
+    }
+    try {
+        platform::Directory(place.directory).replace(*name, text);
+    } catch (const platform::Failure& error) {
+        throw CommandError(deviceMessage(*output, error));
+    }
+}
+
+// ---- Passwords -------------------------------------------------------------
+
+// A typed password as the program's own password entry would hold it: in
+// code page 437 through the same transliteration.
+struct TypedPassword {
+    std::string cp437;
+    bool refused = false;  // a character the entry could not take
+    bool transliterated = false;
+};
+
+TypedPassword typedPassword(std::string& utf8) {
+    const text::WipeOnExit wipeTyped(utf8);
+    text::Transliterator transliterator;
+    text::Cp437Text converted = transliterator.toCp437(utf8);
+    TypedPassword typed;
+    for (const text::CharacterChange& change : converted.changes) {
+        (change.kind == text::CharacterChange::Kind::Transliterated ? typed.transliterated
+                                                                    : typed.refused) = true;
+    }
+    typed.cp437 = std::move(converted.text);
+    return typed;
+}
+
+std::string askOrFail(CommandIo& io, const std::string& prompt, std::string_view file) {
+    std::optional<std::string> answer = io.askPassword ? io.askPassword(prompt) : std::nullopt;
+    if (!answer) {
+        throw CommandError(std::string(file) +
+                           ": no password was typed (it is asked at the terminal)");
+    }
+    return std::move(*answer);
+}
+
+void checkPasswordFor(CommandIo& io, std::string_view book, const std::string& passwordLine) {
+    if (passwordLine == phonebook::kNoPassword) return;
+    std::string answer = askOrFail(io, "Password for " + std::string(book) + ": ", book);
+    TypedPassword typed = typedPassword(answer);
+    const text::WipeOnExit wipe(typed.cp437);
+    if (!phonebook::passwordMatches(passwordLine, typed.cp437)) {
+        throw CommandError(std::string(book) + ": ACCESS DENIED");
+    }
+}
+
+std::string newPasswordLine(CommandIo& io, std::string_view book) {
+    std::string first = askOrFail(io, "Password for " + std::string(book) + ": ", book);
+    std::string again = askOrFail(io, "The same password again: ", book);
+    const text::WipeOnExit wipeAgain(again);
+    const bool same = first == again;
+    TypedPassword typed = typedPassword(first);
+    const text::WipeOnExit wipe(typed.cp437);
+    if (!same) throw CommandError("the two passwords differ; nothing was written");
+    if (typed.refused) {
+        throw CommandError(
+            "the password holds a character that the program's password entry cannot take");
+    }
+    if (typed.cp437.size() > kLineLimit) {
+        throw CommandError("the password is longer than " + std::to_string(kLineLimit) +
+                           " characters, more than the program's password entry takes");
+    }
+    if (typed.transliterated) {
+        io.err << kProgram
+               << ": note: the password holds letters that the program types as their "
+                  "transliteration (Ø as O); it opens the book typed either way\n";
+    }
+    std::optional<std::string> line = phonebook::makePasswordLine(typed.cp437);
+    if (!line) throw CommandError(std::string(book) + ": " + platform::describeErrno(ENOMEM));
+    return std::move(*line);
+}
+
+// ---- Export ----------------------------------------------------------------
+
+void warnAboutReading(CommandIo& io, std::string_view book, const PhoneBookText& read) {
+    if (!read.complete) {
+        io.err << kProgram << ": warning: " << book
+               << " stops early: its last entry is cut short, or a line holds bytes this "
+                  "program never writes; the "
+               << read.entries.size() << " entries before that are exported, as the load "
+               << "takes them\n";
+    }
+    if (read.beyondCapacity) {
+        io.err << kProgram << ": warning: " << book
+               << " holds more than 100 entries; the first 100 are exported, as the load "
+                  "reads them\n";
+    }
+}
+
+std::string exportedText(const ExportRequest& request, std::span<const PhoneEntry> entries) {
+    return request.format == ExportFormat::Csv ? writeContactsCsv(entries)
+                                               : writeVCards(entries, request.version);
+}
+
+// ---- Import ----------------------------------------------------------------
+
+bool looksLikeVCard(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;
+    std::string start(text.substr(first, 11));
+    for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return start == "BEGIN:VCARD";
+}
+
+std::vector<Contact> contactsIn(std::string_view given, std::string_view text) {
+    try {
+        return looksLikeVCard(text) ? readVCardContacts(text) : readCsvContacts(text);
+    } catch (const FormatError& error) {
+        throw CommandError(std::string(given) + ": " + error.what());
+    }
+}
+
+// "NAME.FON" or "NAME" (any letter case of the extension) as NAME.
+std::string bookStem(std::string_view fileName) {
+    std::string name(fileName);
+    if (name.size() > kBookExtension.size() &&
+        text::upperAscii(name.substr(name.size() - kBookExtension.size())) == kBookExtension) {
+        name.resize(name.size() - kBookExtension.size());
+    }
+    return name;
+}
+
+struct BookTarget {
+    fs::path directory;
+    std::string stem;  // code page 437
+    std::string extension;
+};
+
+BookTarget bookTarget(const CommandIo& io, const std::string& output) {
+    const Place place = placeOf(io.directory, output);
+    const auto name = cp437Name(place.name);
+    const std::string stem = name ? bookStem(*name) : std::string();
+    if (!name || !isLoadableBookName(stem)) {
+        throw CommandError(output +
+                           ": not a name the load can find: one to eight letters, digits or "
+                           "! # $ % & ' ( ) - @ ^ _ ` { } ~, no blanks, then .FON");
+    }
+    const std::string extension =
+        name->size() > stem.size() ? name->substr(stem.size()) : std::string(kBookExtension);
+    return {place.directory, stem, extension};
+}
+
+std::size_t filesNeeded(std::size_t contacts) {
+    return std::max<std::size_t>(1, (contacts + PhoneBook::kCapacity - 1) / PhoneBook::kCapacity);
+}
+
+std::string numberedName(const BookTarget& target, std::size_t number) {
+    return target.stem + std::to_string(number) + target.extension;
+}
+
+std::vector<std::string> targetNames(const BookTarget& target, std::size_t contacts,
+                                     const ImportRequest& request, std::string_view input) {
+    if (!request.split) {
+        if (contacts > static_cast<std::size_t>(PhoneBook::kCapacity)) {
+            const std::size_t files = filesNeeded(contacts);
+            throw CommandError(std::string(input) + " holds " + std::to_string(contacts) +
+                               " contacts; a phone book holds at most 100. Add --split to write " +
+                               text::cp437::toUtf8(numberedName(target, 1)) + " to " +
+                               text::cp437::toUtf8(numberedName(target, files)) + ", " +
+                               std::to_string(files) + " files of up to 100 entries each");
+        }
+        return {target.stem + target.extension};
+    }
+    const std::size_t files = filesNeeded(contacts);
+    const std::size_t longest = kLongestBookName - std::to_string(files).size();
+    if (target.stem.size() > longest) {
+        throw CommandError("with " + std::to_string(files) +
+                           " numbered files the name may have "
+                           "at most " +
+                           std::to_string(longest) + " characters, so that " +
+                           text::cp437::toUtf8(numberedName(target, files)) +
+                           " is one the load can find");
+    }
+    std::vector<std::string> names;
+    for (std::size_t n = 1; n <= files; ++n) names.push_back(numberedName(target, n));
+    return names;
+}
+
+void refuseExisting(const BookTarget& target, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        std::error_code error;
+        const fs::path found = platform::Directory(target.directory).find(name);
+        if (fs::exists(fs::symlink_status(found, error))) {
+            throw CommandError(found.string() +
+                               " exists; the import writes new phone books only, so nothing "
+                               "was written");
+        }
+    }
+}
+
+// The password line, then ten lines per entry, as the save writes them.
+std::string bookText(std::string_view passwordLine, std::span<const PhoneEntry> entries) {
+    PhoneBook book;
+    for (const PhoneEntry& entry : entries) {
+        book.setEntryCount(book.entryCount() + 1);
+        book.entry(book.entryCount()) = entry;
+    }
+    return phonebook::phoneBookFileText(passwordLine, book);
+}
+
+// Each file is written whole or not at all; when one fails, those this run
+// wrote before it (new files: none existed) are removed again, so that a
+// failure leaves none of them.
+void writeBooks(const BookTarget& target, const std::vector<std::string>& names,
+                std::string_view passwordLine, std::span<const PhoneEntry> entries) {
+    const platform::Directory directory(target.directory);
+    std::vector<fs::path> written;
+    try {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const std::size_t first = i * PhoneBook::kCapacity;
+            const std::size_t count =
+                std::min<std::size_t>(PhoneBook::kCapacity, entries.size() - first);
+            directory.replace(names[i], bookText(passwordLine, entries.subspan(first, count)));
+            written.push_back(directory.find(names[i]));
+        }
+    } catch (const platform::Failure& error) {
+        for (const fs::path& path : written) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+        throw CommandError(error.reason());
+    }
+}
+
+void printReport(CommandIo& io, std::span<const ContactReport> reports) {
+    for (const std::string& line : reportLines(reports)) io.err << line << '\n';
+}
+
+std::string summary(std::size_t contacts, const std::vector<std::string>& names) {
+    std::string files;
+    for (const std::string& name : names) {
+        files += (files.empty() ? "" : ", ") + text::cp437::toUtf8(name);
+    }
+    return std::string(kProgram) + ": " + std::to_string(contacts) +
+           (contacts == 1 ? " contact" : " contacts") + " written to " + files;
+}
+
+int reportFailure(CommandIo& io, const std::string& message) {
+    io.err << kProgram << ": " << text::printable(message) << '\n';
+    return kFailed;
+}
+
+}  // namespace
+
+bool isLoadableBookName(std::string_view name) {
+    constexpr std::string_view kSpecial = "!#$%&'()-@^_`{}~";
+    if (name.empty() || name.size() > kLongestBookName) return false;
+    return std::ranges::all_of(name, [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return std::isalnum(byte) || kSpecial.find(c) != std::string_view::npos ||
+               (byte >= 0x80 && byte != 0xFF);
+    });
+}
+
+CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
+    if (arguments.empty()) return NoCommand{};
+    try {
+        return requestOf(optionsOf(arguments));
+    } catch (const ArgumentError& error) {
+        return UsageError{error.what()};
+    }
+}
+
+int runExport(const ExportRequest& request, CommandIo& io) {
+    try {
+        PhoneBookText book;
+        try {
+            book = readPhoneBookText(readFile(io, request.book));
+        } catch (const FormatError& error) {
+            throw CommandError(request.book + ": " + error.what());
+        }
+        checkPasswordFor(io, request.book, book.passwordLine);
+        warnAboutReading(io, request.book, book);
+        writeOutput(io, request.output, exportedText(request, book.entries));
+        return kDone;
+    } catch (const CommandError& error) {
+        return reportFailure(io, error.what());
+    }
+}
+
+int runImport(const ImportRequest& request, CommandIo& io) {
+    try {
+        const BookTarget target = bookTarget(io, request.output);
+        const std::vector<Contact> contacts =
+            contactsIn(request.input, readInput(io, request.input));
+        const std::vector<std::string> names =
+            targetNames(target, contacts.size(), request, request.input);
+        refuseExisting(target, names);
+        std::string passwordLine(phonebook::kNoPassword);
+        if (request.password) passwordLine = newPasswordLine(io, request.output);
+        const ImportResult imported = importEntries(contacts);
+        printReport(io, imported.reports);
+        writeBooks(target, names, passwordLine, imported.entries);
+        io.err << summary(contacts.size(), names) << '\n';
+        return kDone;
+    } catch (const CommandError& error) {
+        return reportFailure(io, error.what());
+    }
+}
+
+std::string usageText() {
+    return "Usage: telidx                      the phone book program\n"
+           "       telidx --export-vcard BOOK.FON [--vcard-version 4.0|3.0] [-o FILE]\n"
+           "       telidx --export-csv BOOK.FON [-o FILE]\n"
+           "       telidx --import FILE -o NAME.FON [--password] [--split]\n"
+           "\n"
+           "Exports write UTF-8 to standard output, or to FILE.\n"
+           "--import reads vCards (2.1, 3.0, 4.0) or CSV with the export's header row into\n"
+           "a new phone book; it reports every field it had to change. --password protects\n"
+           "the new book; --split writes NAME1.FON, NAME2.FON, ... of up to 100 entries\n"
+           "each when there are more than 100 contacts.\n";
+}
+
+int runCommandLine(std::span<const std::string_view> arguments, CommandIo& io) {
+    const CommandLine command = parseCommandLine(arguments);
+    if (const auto* request = std::get_if<ExportRequest>(&command)) return runExport(*request, io);
+    if (const auto* request = std::get_if<ImportRequest>(&command)) return runImport(*request, io);
+    if (std::holds_alternative<HelpRequest>(command)) {
+        io.out << usageText();
+        return kDone;
+    }
+    const std::string message = std::holds_alternative<UsageError>(command)
+                                    ? std::get<UsageError>(command).message
+                                    : "no command";
+    io.err << kProgram << ": " << text::printable(message) << '\n'
+           << "Try 'telidx --help' for the commands.\n";
+    return kWrongUsage;
+}
+
+}  // namespace telidx::contacts

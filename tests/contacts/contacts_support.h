@@ -1,0 +1,98 @@
+// What the contact tests share: entries written field by field, fixture
+// files, and the entries and report that text imports to.
+#pragma once
+
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contacts/entry_import.h"
+#include "phonebook/phone_book.h"
+
+namespace telidx::contacts::testing {
+
+// Fields 1-10 in order, code page 437.
+inline phonebook::PhoneEntry entryOf(const std::array<std::string, 10>& fields) {
+    phonebook::PhoneEntry entry;
+    for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) entry.field(f) = fields[f - 1];
+    return entry;
+}
+
+inline std::string fixture(std::string_view name) {
+    std::ifstream in(std::string(TELIDX_CONTACT_FIXTURES) + "/" + std::string(name),
+                     std::ios::binary);
+    if (!in) throw std::runtime_error("no fixture " + std::string(name));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The fields of each entry, for readable failures.
+inline std::vector<std::vector<std::string>> fieldsOf(
+    const std::vector<phonebook::PhoneEntry>& entries) {
+    std::vector<std::vector<std::string>> out;
+    for (const phonebook::PhoneEntry& entry : entries) {
+        std::vector<std::string> fields;
+        for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) {
+            fields.push_back(entry.field(f));
+        }
+        out.push_back(std::move(fields));
+    }
+    return out;
+}
+
+inline const phonebook::PhoneEntry kKari =
+    entryOf({"Acme, Inc.", "Kari", "Nordmann", "Sales; \"chief\"", "Storgata 1\\2", "Oslo", "",
+             "0150", "+47 22 00 00 00", "Likes \x9B and \x9C"});
+
+// 255 characters, most of them two or three bytes in UTF-8.
+inline std::string longCp437Text() {
+    std::string text;
+    for (int i = 0; i < 255; ++i) text.push_back(static_cast<char>(i % 2 ? 0xC4 : 0x82));
+    return text;
+}
+
+// Every byte a field can hold, and the characters the formats treat apart:
+// entries that every export must give back unchanged.
+inline std::vector<phonebook::PhoneEntry> trickyEntries() {
+    std::string everyByte;
+    for (int b = 0x21; b < 0x100; ++b) {
+        if (b != 0x7F) everyByte.push_back(static_cast<char>(b));
+    }
+    std::vector<phonebook::PhoneEntry> entries{
+        kKari,
+        phonebook::PhoneEntry{},
+        entryOf({"Acme;Sales", "", "", "", "", "", "", "", "", ""}),
+        entryOf({"", "", "Smith, Jr.", "", "", "", "", "", "", ""}),
+        entryOf({"", "Mary Ann", "", "", "", "", "", "", "tel:555", "tel:no dial"}),
+        entryOf({"a,b;c\\d", "\"q\"", "x\\,y", "\\n", ",", ";", "\\", "\"", "'", "a\tb"}),
+        entryOf({"", "", "", "", "", "", "", "", "", longCp437Text()}),
+        entryOf({"BEGIN:VCARD", "END:VCARD", "item1.TEL:1", "=0D=0A", "", "", "", "", "", ""}),
+        entryOf({"Company", "First Name", "Last Name", "Title", "Address", "City", "State",
+                 "Zip Code", "Phone Number", "Comment"}),
+    };
+    for (std::size_t at = 0; at < everyByte.size(); at += 60) {
+        phonebook::PhoneEntry entry;
+        for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) {
+            entry.field(f) =
+                everyByte.substr((at + static_cast<std::size_t>(f) * 7) % everyByte.size(), 20);
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// A phone book file of the entries, as the save writes it.
+inline std::string bookFile(const std::vector<phonebook::PhoneEntry>& entries,
+                            std::string_view passwordLine = "NOPASSWORD") {
+    std::string text = std::string(passwordLine) + "\r\n";
+    for (const phonebook::PhoneEntry& entry : entries) {
+        for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) {
+            text += entry.field(f) + "\r\n";
+        }
+    }
+    return text;
+}
+
+}  // namespace telidx::contacts::testing
