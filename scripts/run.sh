@@ -25,7 +25,9 @@ mkdir -p "$build"
 # before the programs start, so that a second run can build meanwhile.
 exec 9>"$build/.run.lock"
 flock 9
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release)
+# The programs and their manual pages, what the install below takes.
+(cd "$root" && cmake --preset release >/dev/null &&
+  cmake --build --preset release --target telidx telconf telidx_man_pages)
 cmake --install "$build" --prefix "$installed" >/dev/null
 exec 9>&-
 
