@@ -1,6 +1,7 @@
 // The macro file: the fuzzed bytes are FUZZ.MAC. As text, it gives the
-// texts of its first lines (at most ten), or nothing when one of them holds
-// bytes this program never writes, and ten texts written read back the same.
+// texts of its first lines (at most ten), control bytes and all, or nothing
+// when one of them is longer than a line input takes, and ten texts written
+// read back the same.
 // Through the macro screen's load, picked by name from the listing, either
 // F1 to F10 get those lines and the other texts stay, or no text changes at
 // all; the message says which, and F1 then types its new text into a line
@@ -32,12 +33,9 @@ std::string sentinelText(std::size_t k) {
     return "OLD TEXT " + std::to_string(k + 1);
 }
 
-// No text typed into the program holds a control byte other than tab.
+// No line typed at a prompt is longer than 255 characters.
 bool isForeign(std::string_view line) {
-    return std::ranges::any_of(line, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 && byte != '\t';
-    });
+    return line.size() > 255;
 }
 
 // The file's first lines, at most ten; nullopt when one is foreign.

@@ -1,9 +1,11 @@
 // The phone book file as a load reads it: the password line, then ten lines
 // per entry into a PhoneBook. A file is refused at its password line only
-// when it is empty or that line holds foreign bytes; the entries must be the
-// file's lines in groups of ten (at most 100 entries, the count never
-// negative), slots above the count left alone, and a book read, written and
-// read again must come back the same. Plain password lines are checked
+// when it is empty or that line could not have been typed at a prompt (a
+// control byte, more than 255 characters); the entries must be the file's
+// lines in groups of ten, control bytes and all (at most 100 entries, the
+// count never negative, the entries beyond counted), slots above the count
+// left alone, and a book read, written and read again must come back the
+// same. Plain password lines are checked
 // against typed passwords; digest lines are not verified here, since each
 // verification costs a full Argon2id hash.
 #include <algorithm>
@@ -47,12 +49,13 @@ const PhoneBook& sentinelBook() {
     return book;
 }
 
-// No text typed into the program holds a control byte other than tab.
-bool isForeign(std::string_view line) {
-    return std::ranges::any_of(line, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 32 && byte != '\t';
-    });
+// No line typed at a prompt holds a control byte other than tab, nor more
+// than 255 characters.
+bool couldBeTyped(std::string_view line) {
+    return line.size() <= 255 && std::ranges::none_of(line, [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 32 && byte != '\t';
+           });
 }
 
 // The file as the format describes it: its first line, then the entries
@@ -61,26 +64,26 @@ struct Model {
     std::optional<std::string> passwordLine;
     std::vector<PhoneEntry> entries;
     bool complete = true;
+    int entriesInFile = 0;
 };
 
 Model modelOf(std::string_view file) {
     text::FieldReader reader(file);
     Model model;
     model.passwordLine = reader.readLine();
-    if (model.passwordLine && isForeign(*model.passwordLine)) model.passwordLine.reset();
-    while (model.entries.size() < PhoneBook::kCapacity && !reader.atEnd()) {
+    if (model.passwordLine && !couldBeTyped(*model.passwordLine)) model.passwordLine.reset();
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = reader.readLine()) lines.push_back(std::move(*line));
+    const std::size_t fieldCount = PhoneEntry::kFieldCount;
+    model.entriesInFile = static_cast<int>((lines.size() + fieldCount - 1) / fieldCount);
+    for (std::size_t first = 0; first < lines.size() && model.entries.size() < PhoneBook::kCapacity;
+         first += fieldCount) {
         PhoneEntry entry;
-        int fields = 0;
-        while (fields < PhoneEntry::kFieldCount && !reader.atEnd()) {
-            std::string line = *reader.readLine();
-            if (isForeign(line)) break;
-            entry.field(++fields) = std::move(line);
+        for (std::size_t f = 0; f < fieldCount && first + f < lines.size(); ++f) {
+            entry.field(static_cast<int>(f) + 1) = lines[first + f];
         }
-        if (fields > 0) model.entries.push_back(std::move(entry));
-        if (fields < PhoneEntry::kFieldCount) {
-            model.complete = false;
-            break;
-        }
+        model.entries.push_back(std::move(entry));
+        if (first + fieldCount > lines.size()) model.complete = false;
     }
     return model;
 }
@@ -104,6 +107,7 @@ void checkEntries(const PhoneBook& book, const phonebook::EntriesRead& read, con
     require(book.entryCount() == read.count, "the book's count differs from the result");
     require(read.count == static_cast<int>(model.entries.size()), "wrong number of entries");
     require(read.complete == model.complete, "completeness differs");
+    require(read.entriesInFile == model.entriesInFile, "the entries in the file are miscounted");
     for (int p = 1; p <= read.count; ++p) {
         require(book.entry(p) == model.entries[static_cast<std::size_t>(p - 1)],
                 "an entry differs from the file's lines", book.entry(p).company);
@@ -128,7 +132,7 @@ void checkRoundTrip(const std::string& passwordLine, const PhoneBook& book) {
     const std::vector<char> exact(text.begin(), text.end());
     text::FieldReader reader(std::string_view(exact.data(), exact.size()));
     // An empty password line is a line of its own, so the copy is never empty.
-    const std::optional<std::string> copyLine = phonebook::readPasswordLine(reader);
+    const std::optional<std::string_view> copyLine = phonebook::readPasswordLine(reader);
     require(copyLine == passwordLine, "the copy's password line differs", copyLine.value_or(""));
     PhoneBook copy = sentinelBook();
     const phonebook::EntriesRead copyRead = phonebook::readPhoneBookEntries(reader, copy);
@@ -142,7 +146,9 @@ void checkRoundTrip(const std::string& passwordLine, const PhoneBook& book) {
 void run(std::string_view file) {
     const Model model = modelOf(file);
     text::FieldReader reader(file);
-    const std::optional<std::string> passwordLine = phonebook::readPasswordLine(reader);
+    const std::optional<std::string_view> passwordView = phonebook::readPasswordLine(reader);
+    const std::optional<std::string> passwordLine =
+        passwordView ? std::optional<std::string>(*passwordView) : std::nullopt;
     require(passwordLine == model.passwordLine, "the password line is read otherwise",
             passwordLine.value_or(""));
     if (!passwordLine) return;

@@ -140,7 +140,12 @@ std::string Console::inputText(std::string_view prompt, PromptForm form, Echo ec
         std::string line = readLineInput(prompt, form, echo);
         std::optional<std::string> item = text::parseSingleItem(line);
         if (echo == Echo::Hidden) text::wipe(line);
-        if (item) return std::move(*item);
+        if (item) {
+            std::string typed = std::move(*item);
+            // A short text is copied, not moved: the place it left is wiped.
+            if (echo == Echo::Hidden) text::wipe(*item);
+            return typed;
+        }
         screen_.printLine("Redo from start");
     }
 }

@@ -14,6 +14,10 @@ class LineEditor {
   public:
     static constexpr std::size_t kMaxLength = 255;
 
+    // The text gets its buffer once, at the full length: a buffer that grew
+    // would give back earlier copies of what was typed (a password) unwiped.
+    LineEditor() { text_.reserve(kMaxLength); }
+
     enum class Outcome { Editing, Done };
     // Enter gives Done; keys with no meaning here change nothing.
     Outcome handleKey(const Key& key);

@@ -401,10 +401,10 @@ BookTarget bookTarget(const CommandIo& io, const std::string& output) {
     const Place place = placeOf(io.directory, output);
     const auto name = cp437Name(place.name);
     const std::string stem = name ? bookStem(*name) : std::string();
-    if (!name || !isLoadableBookName(stem)) {
+    if (!name || !phonebook::isPhoneBookName(stem)) {
         throw CommandError(output +
-                           ": not a name the load can find: one to eight letters, digits or "
-                           "! # $ % & ' ( ) - @ ^ _ ` { } ~, no blanks, then .FON");
+                           ": not a name the load can find: 1 to 8 characters without "
+                           "blanks, dots, commas, / or \\, then .FON");
     }
     const std::string extension =
         name->size() > stem.size() ? name->substr(stem.size()) : std::string(kBookExtension);
@@ -513,16 +513,6 @@ int reportFailure(CommandIo& io, const std::string& message) {
 
 }  // namespace
 
-bool isLoadableBookName(std::string_view name) {
-    constexpr std::string_view kSpecial = "!#$%&'()-@^_`{}~";
-    if (name.empty() || name.size() > kLongestBookName) return false;
-    return std::ranges::all_of(name, [&](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return std::isalnum(byte) || kSpecial.find(c) != std::string_view::npos ||
-               (byte >= 0x80 && byte != 0xFF);
-    });
-}
-
 CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
     if (arguments.empty()) return NoCommand{};
     try {
@@ -534,9 +524,14 @@ CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
 
 int runExport(const ExportRequest& request, CommandIo& io) {
     try {
+        // The file and its password line may hold an earlier file's plain
+        // password: both are wiped however the export ends.
+        std::string fileText = readFile(io, request.book);
+        const text::WipeOnExit wipeFileText(fileText);
         PhoneBookText book;
+        const text::WipeOnExit wipePasswordLine(book.passwordLine);
         try {
-            book = readPhoneBookText(readFile(io, request.book));
+            book = readPhoneBookText(fileText);
         } catch (const FormatError& error) {
             throw CommandError(request.book + ": " + error.what());
         }

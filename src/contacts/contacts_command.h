@@ -94,7 +94,4 @@ std::string usageText();
 // and a hint on wrong arguments (status 2).
 int runCommandLine(std::span<const std::string_view> arguments, CommandIo& io);
 
-// True for a phone book name (without ".FON") that the load can find.
-bool isLoadableBookName(std::string_view name);
-
 }  // namespace telidx::contacts

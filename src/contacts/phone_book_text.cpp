@@ -12,16 +12,16 @@ namespace telidx::contacts {
 PhoneBookText readPhoneBookText(std::string_view fileText) {
     text::FieldReader reader(fileText);
     if (reader.atEnd()) throw FormatError("not a phone book file: it is empty");
-    std::optional<std::string> passwordLine = phonebook::readPasswordLine(reader);
+    const std::optional<std::string_view> passwordLine = phonebook::readPasswordLine(reader);
     if (!passwordLine)
         throw FormatError("not a phone book file: its first line is no password line");
     phonebook::PhoneBook book;
     const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(reader, book);
     PhoneBookText result;
-    result.passwordLine = std::move(*passwordLine);
+    result.passwordLine = std::string(*passwordLine);
     for (int p = 1; p <= read.count; ++p) result.entries.push_back(book.entry(p));
     result.complete = read.complete;
-    result.beyondCapacity = read.complete && !reader.atEnd();
+    result.beyondCapacity = read.entriesInFile > read.count;
     return result;
 }
 

@@ -66,12 +66,16 @@ void showCannotLoad(console::Console& console, std::string_view reason) {
                 {"FILE COULD NOT BE LOADED", reason, "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
 }
 
-// Asks for the password without echo. nullopt after "ACCESS DENIED";
-// otherwise the line to keep for the book: the digest as it stands, and for
-// a plain line of an earlier file a digest of it, so the password is not
-// held in the clear.
-std::optional<std::string> checkPassword(console::Console& console,
-                                         const std::string& passwordLine) {
+// What the password question gave: denied, or granted, with a digest of
+// the typed password when the file holds an earlier file's plain password
+// line, so that the book keeps a digest rather than the password.
+struct Access {
+    bool granted = false;
+    std::optional<std::string> digest;
+};
+
+// Asks for the password without echo; after "ACCESS DENIED", not granted.
+Access askForPassword(console::Console& console, std::string_view passwordLine) {
     console.printLine("THIS FILE IS PASSWORD PROTECTED...");
     console.printLine("INPUT THE PASSWORD. NOTE THAT THE PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
@@ -85,18 +89,31 @@ std::optional<std::string> checkPassword(console::Console& console,
         console.setColor(9, 8);
         console.printLine("PRESS ENTER TO RETURN TO MAIN MENU...");
         console.waitKey();
-        return std::nullopt;
+        return {};
     }
-    if (phonebook::isDigestLine(passwordLine)) {
-        return passwordLine;
-    }
-    // Without memory to hash, keep the line as the file holds it.
-    return phonebook::makePasswordLine(typed).value_or(passwordLine);
+    if (phonebook::isDigestLine(passwordLine)) return {true, std::nullopt};
+    return {true, phonebook::makePasswordLine(typed)};
 }
 
 std::string incompleteMessage(int count) {
     return "FILE INCOMPLETE: " + std::to_string(count) + (count == 1 ? " ENTRY" : " ENTRIES") +
            " READ. PRESS ANY KEY TO RETURN TO MAIN MENU...";
+}
+
+std::string leftOutMessage(const phonebook::EntriesRead& read) {
+    return "THE FILE HOLDS " + std::to_string(read.entriesInFile) + " ENTRIES. ONLY THE FIRST " +
+           std::to_string(read.count) + " WERE LOADED.";
+}
+
+// What the screen says once the entries were read.
+void showLoaded(console::Console& console, const phonebook::EntriesRead& read) {
+    if (read.entriesInFile > read.count) {
+        acknowledge(console, {leftOutMessage(read), "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+    } else if (!read.complete) {
+        acknowledge(console, {incompleteMessage(read.count)});
+    } else {
+        acknowledge(console, {"FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+    }
 }
 
 }  // namespace
@@ -129,8 +146,9 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
         return screen_kit::Destination::MainMenu;
     }
 
-    // The file may hold a plain password of an earlier file: it is wiped
-    // however the load ends.
+    // The file may hold a plain password of an earlier file: its text is
+    // wiped however the load ends, and the password line is only ever a view
+    // into it.
     std::string fileText;
     const text::WipeOnExit wipeFileText(fileText);
     try {
@@ -144,16 +162,14 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
         showCannotLoad(console, "THE FILE IS EMPTY");
         return screen_kit::Destination::MainMenu;
     }
-    std::optional<std::string> passwordLine = phonebook::readPasswordLine(file);
+    const std::optional<std::string_view> passwordLine = phonebook::readPasswordLine(file);
     if (!passwordLine) {
         showCannotLoad(console, "THE FILE IS NOT A PHONE BOOK FILE");
         return screen_kit::Destination::MainMenu;
     }
-    const text::WipeOnExit wipePasswordLine(*passwordLine);
-    const std::optional<std::string> keptLine = *passwordLine == phonebook::kNoPassword
-                                                    ? *passwordLine
-                                                    : checkPassword(console, *passwordLine);
-    if (!keptLine) {
+    Access access{true, std::nullopt};
+    if (*passwordLine != phonebook::kNoPassword) access = askForPassword(console, *passwordLine);
+    if (!access.granted) {
         return screen_kit::Destination::MainMenu;
     }
 
@@ -161,11 +177,10 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
     const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(file, loaded);
     state.book = std::move(loaded);
     state.bookChanged = false;
-    state.loadedPasswordLine = *keptLine;
-    const std::string outcome =
-        read.complete ? "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-                      : incompleteMessage(read.count);
-    acknowledge(console, {outcome});
+    // A plain line stays as the file holds it only when there was no memory
+    // to hash the password.
+    state.keepPasswordLine(access.digest ? *access.digest : *passwordLine);
+    showLoaded(console, read);
     return screen_kit::Destination::MainMenu;
 }
 

@@ -9,7 +9,9 @@ namespace telidx::files {
 
 // Shows the phone book files, asks for a name, checks the password and
 // loads the entries. Only a file that was found, opened and read replaces
-// the book; a file cut short replaces it with what it holds and says so.
+// the book; a file cut short replaces it with what it holds and says so,
+// and a file of more than 100 entries gives its first 100 and says how many
+// it holds.
 // Returns MainMenu.
 screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state);
 

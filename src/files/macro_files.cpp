@@ -21,6 +21,9 @@ using console::PromptForm;
 
 constexpr std::array<int, 5> kPrintZones = {1, 15, 29, 43, 57};
 
+// What a name may hold so that the load can list and find its file.
+constexpr const char* kNameRule = "A NAME MAY NOT START WITH A DOT NOR HOLD A COMMA, / OR \\";
+
 std::vector<std::string> readListing(const platform::Directory& directory) {
     const std::string listing = directory.listing("*.mac", platform::ListingForm::Bare);
     text::FieldReader reader(listing);
@@ -55,7 +58,7 @@ bool isListed(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // The file's lines, at most ten. Throws platform::Failure, also for a
-// line holding bytes this program never writes.
+// file that is no macro file.
 std::vector<std::string> readMacroFile(const platform::Directory& directory,
                                        const std::string& fileName) {
     std::optional<std::vector<std::string>> lines =
@@ -92,11 +95,15 @@ screen_kit::Destination saveMacros(screen_kit::ProgramState& state) {
         return screen_kit::Destination::MacroScreen;
     }
     std::optional<std::string> failure;
-    try {
-        state.directory.replace(phonebook::macroFileName(name),
-                                phonebook::macroFileText(console.keyMacros()));
-    } catch (const platform::Failure& error) {
-        failure = error.reason();
+    if (!phonebook::isMacroName(name)) {
+        failure = kNameRule;
+    } else {
+        try {
+            state.directory.replace(phonebook::macroFileName(name),
+                                    phonebook::macroFileText(console.keyMacros()));
+        } catch (const platform::Failure& error) {
+            failure = error.reason();
+        }
     }
     console.locate(6, 1);
     if (!failure) {

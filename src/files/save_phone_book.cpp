@@ -17,6 +17,10 @@ namespace {
 using console::Echo;
 using console::PromptForm;
 
+// What a name may hold so that the load can find its file.
+constexpr std::string_view kNameRule =
+    "A NAME IS 1 TO 8 CHARACTERS WITHOUT BLANKS, DOTS, COMMAS, / OR \\";
+
 // The digest line of a password typed without echo on the bracket guide.
 // Throws platform::Failure when there is not enough memory to hash it.
 std::string askPassword(console::Console& console) {
@@ -56,16 +60,24 @@ screen_kit::Destination savePhoneBook(screen_kit::ProgramState& state) {
     if (name.empty()) {
         return screen_kit::Destination::MainMenu;
     }
+    if (!phonebook::isPhoneBookName(name)) {
+        showOutcome(console, std::string(kNameRule));
+        return screen_kit::Destination::MainMenu;
+    }
     const std::string answer =
         console.inputText("DO YOU WANT TO PASSWORD PROTECT THIS FILE", PromptForm::Question);
     std::optional<std::string> failure;
     try {
+        const bool protect = text::answersYes(answer);
         const std::string passwordLine =
-            text::answersYes(answer) ? askPassword(console) : std::string(phonebook::kNoPassword);
-        state.directory.replace(name + ".FON",
-                                phonebook::phoneBookFileText(passwordLine, state.book));
+            protect ? askPassword(console) : std::string(phonebook::kNoPassword);
+        // A new protected file is the owner's alone: its digest is open to
+        // guessing by anyone who can read it.
+        state.directory.replace(
+            name + ".FON", phonebook::phoneBookFileText(passwordLine, state.book),
+            protect ? platform::NewFileMode::OwnerOnly : platform::NewFileMode::Usual);
         state.bookChanged = false;
-        state.loadedPasswordLine = passwordLine;
+        state.keepPasswordLine(passwordLine);
     } catch (const platform::Failure& error) {
         failure = error.reason();
     }

@@ -25,7 +25,7 @@ std::optional<std::vector<std::string>> readMacroFile(std::string_view text) {
     while (lines.size() < std::tuple_size_v<MacroTexts>) {
         std::optional<std::string> line = file.readLine();
         if (!line) break;
-        if (!isWrittenText(*line)) return std::nullopt;
+        if (line->size() > kLongestTypedLine) return std::nullopt;
         lines.push_back(std::move(*line));
     }
     return lines;
@@ -33,6 +33,12 @@ std::optional<std::vector<std::string>> readMacroFile(std::string_view text) {
 
 std::string macroFileName(std::string_view typedName) {
     return std::string(typedName.substr(0, kFileNameLength)) + ".MAC";
+}
+
+bool isMacroName(std::string_view typedName) {
+    const std::string_view saved = typedName.substr(0, kFileNameLength);
+    return !saved.empty() && saved.front() != ' ' && saved.front() != '.' && saved.front() != '"' &&
+           std::ranges::all_of(saved, isListedNameCharacter);
 }
 
 }  // namespace telidx::phonebook

@@ -6,6 +6,9 @@
 #include <sodium.h>
 
 #include <array>
+#include <string>
+
+#include "text/secret.h"
 
 namespace telidx::phonebook {
 namespace {
@@ -45,7 +48,8 @@ bool passwordMatches(std::string_view passwordLine, std::string_view typed) {
     if (isDigestLine(passwordLine)) {
         if (!sodiumReady()) return false;
         // The digest must be NUL-terminated for libsodium.
-        const std::string digest(passwordLine);
+        std::string digest(passwordLine);
+        const text::WipeOnExit wipeDigest(digest);
         // Only lines made with the limits this program uses are checked: a
         // file may ask for any cost, and a crafted line would otherwise keep
         // the load busy for years or take gigabytes of memory.

@@ -1,6 +1,7 @@
 // Writing and reading phone book files.
 #include "phonebook/phone_book_file.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "phonebook/text_lines.h"
@@ -16,18 +17,24 @@ void clearFieldsFrom(PhoneEntry& entry, int firstField) {
 }
 
 // Reads the ten lines of one entry and gives how many fields it read: fewer
-// than ten when the file ended or a foreign line came first, the fields from
-// there on left empty.
+// than ten when the file ended, the fields from there on left empty.
 int readEntry(text::FieldReader& file, PhoneEntry& entry) {
     for (int f = 1; f <= PhoneEntry::kFieldCount; ++f) {
         std::optional<std::string> line = file.readLine();
-        if (!line || !isWrittenText(*line)) {
+        if (!line) {
             clearFieldsFrom(entry, f);
             return f - 1;
         }
         entry.field(f) = std::move(*line);
     }
     return PhoneEntry::kFieldCount;
+}
+
+// The entries left in the file, an entry cut short counted as one.
+int countEntriesLeft(text::FieldReader& file) {
+    int lines = 0;
+    while (file.readLine()) ++lines;
+    return (lines + PhoneEntry::kFieldCount - 1) / PhoneEntry::kFieldCount;
 }
 
 }  // namespace
@@ -44,9 +51,9 @@ std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& bo
     return joinLines(lines);
 }
 
-std::optional<std::string> readPasswordLine(text::FieldReader& file) {
-    std::optional<std::string> line = file.readLine();
-    if (!line || !isWrittenText(*line)) return std::nullopt;
+std::optional<std::string_view> readPasswordLine(text::FieldReader& file) {
+    const std::optional<std::string_view> line = file.readLineView();
+    if (!line || !isTypedLine(*line)) return std::nullopt;
     return line;
 }
 
@@ -63,7 +70,15 @@ EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book) {
         }
     }
     book.setEntryCount(result.count);
+    result.entriesInFile = result.count + countEntriesLeft(file);
     return result;
+}
+
+bool isPhoneBookName(std::string_view typedName) {
+    constexpr std::size_t kLongestName = 8;
+    return !typedName.empty() && typedName.size() <= kLongestName && typedName.front() != '"' &&
+           std::ranges::all_of(
+               typedName, [](char c) { return isListedNameCharacter(c) && c != ' ' && c != '.'; });
 }
 
 std::string listingKey(std::string_view typedName) {

@@ -21,4 +21,12 @@ bool isWrittenText(std::string_view line) {
     });
 }
 
+bool isTypedLine(std::string_view line) {
+    return line.size() <= kLongestTypedLine && isWrittenText(line);
+}
+
+bool isListedNameCharacter(char c) {
+    return static_cast<unsigned char>(c) >= 32 && c != ',' && c != '/' && c != '\\';
+}
+
 }  // namespace telidx::phonebook

@@ -1,19 +1,26 @@
 // Files found by name without regard to case, read whole, and written by
 // atomic replacement: a temporary file beside the target, synced, renamed
-// over it, the directory synced.
+// over it, the directory synced. A write works on descriptors of the
+// folders it resolved, so the entry it checked is the entry it writes.
 #include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <random>
 
 #include "platform/posix.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
+#include "text/secret.h"
 
 namespace telidx::platform {
 namespace fs = std::filesystem;
@@ -26,8 +33,16 @@ constexpr off_t kLargestInputFile = 64L * 1024 * 1024;
 
 constexpr std::size_t kLongestName = 255;  // NAME_MAX of Linux file systems
 
+// The kernel gives up after as many links in one look-up.
+constexpr int kMostLinksFollowed = 40;
+
 constexpr const char* kNotAFileName = "THAT IS NOT A VALID FILE NAME";
 constexpr const char* kNotAFile = "THAT NAME IS NOT A FILE";
+constexpr const char* kForeignLink = "THAT NAME IS ANOTHER USER'S LINK IN A SHARED DIRECTORY";
+constexpr const char* kCaseForeignFile =
+    "THAT NAME IS ANOTHER USER'S FILE SPELLED IN OTHER LETTERS";
+constexpr const char* kCaseLink = "THAT NAME IS A LINK SPELLED IN OTHER LETTERS";
+constexpr const char* kLinkLoop = "THAT NAME IS A LOOP OF LINKS";
 
 // The name as it is spelled on disk, refused when no file can carry it.
 std::string diskName(std::string_view name) {
@@ -50,24 +65,34 @@ bool entryExists(const fs::path& path) {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
-// The path of name inside directory: an exact match if one exists, else the
-// one entry whose name differs only in letter case, else the name as given.
-fs::path resolveName(const fs::path& directory, std::string_view name) {
-    const std::string onDisk = text::cp437::toUtf8(name);
-    fs::path given = directory / onDisk;
-    if (!isPlainName(onDisk) || entryExists(given)) return given;
+// How a name stands in its directory.
+struct Spelling {
+    std::string name;        // as on disk
+    bool otherCase = false;  // an entry that differs from the name only in letter case
+};
+
+// An exact match if one exists, else the one entry whose name differs only
+// in letter case, else the name as given.
+Spelling spellingIn(const fs::path& directory, std::string_view name) {
+    std::string onDisk = text::cp437::toUtf8(name);
+    if (!isPlainName(onDisk) || entryExists(directory / onDisk)) return {std::move(onDisk)};
 
     const auto folder = posix::openDirectory(directory.empty() ? "." : directory.c_str());
-    if (!folder) return given;
+    if (!folder) return {std::move(onDisk)};
     const std::string wanted = text::upperAscii(onDisk);
     std::optional<std::string> match;
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string_view candidate = entry->d_name;
         if (candidate.size() != wanted.size() || text::upperAscii(candidate) != wanted) continue;
-        if (match) return given;  // more than one spelling: none is chosen
+        if (match) return {std::move(onDisk)};  // more than one spelling: none is chosen
         match = std::string(candidate);
     }
-    return match ? directory / *match : given;
+    if (!match) return {std::move(onDisk)};
+    return {std::move(*match), true};
+}
+
+fs::path resolveName(const fs::path& directory, std::string_view name) {
+    return directory / spellingIn(directory, name).name;
 }
 
 std::string randomSuffix() {
@@ -79,91 +104,237 @@ std::string randomSuffix() {
     return suffix;
 }
 
-// Where the bytes of a replacement go until it is renamed over its target.
-struct Replacement {
-    posix::UniqueFd fd;
-    fs::path temporary;
-    fs::path target;
+// A directory entry held by a descriptor of its folder, so that the entry
+// that was checked is the one written: no path is looked up twice.
+struct Place {
+    posix::UniqueFd folder;
+    std::string name;
 };
 
-// A symbolic link is followed so that the file it names is replaced, not
-// the link.
-fs::path replacementTarget(const fs::path& resolved) {
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(resolved, error))) {
-        const fs::path followed = fs::canonical(resolved, error);
-        if (!error) return followed;
-    }
-    return resolved;
+posix::UniqueFd openFolder(int at, const std::string& path) {
+    // Reading is needed only to sync the folder; one that grants search and
+    // write alone is still written to.
+    int fd = ::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) failWithErrno(errno);
+    return posix::UniqueFd(fd);
 }
 
-Replacement startReplacement(const fs::path& directory, std::string_view name) {
-    diskName(name);
-    Replacement replacement;
-    replacement.target = replacementTarget(resolveName(directory, name));
+// The entry a path names, its folder looked up from at ("a/b" is b in a).
+Place placeOf(int at, std::string_view path) {
+    const auto slash = path.rfind('/');
+    std::string folder = slash == std::string_view::npos ? "." : std::string(path.substr(0, slash));
+    if (folder.empty()) folder = "/";
+    std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    if (name.empty() || name == "." || name == "..") throw Failure(kNotAFileName);
+    return {openFolder(at, folder), std::move(name)};
+}
 
+// The entry itself, a link not followed; nullopt when there is none.
+std::optional<struct stat> entryStatus(const Place& place) {
+    struct stat status {};
+    if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        return status;
+    }
+    if (errno != ENOENT) failWithErrno(errno);
+    return std::nullopt;
+}
+
+// The kernel's protected-symlink rule: in a folder that is sticky and
+// writable by anyone, a link is followed only by its owner, or when the
+// folder's owner made it.
+bool kernelWouldFollow(const struct stat& folder, const struct stat& link) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+std::string linkText(const Place& link) {
+    std::string text(PATH_MAX, '\0');
+    const ssize_t length =
+        ::readlinkat(link.folder.get(), link.name.c_str(), text.data(), text.size());
+    if (length < 0) failWithErrno(errno);
+    if (static_cast<std::size_t>(length) == text.size()) failWithErrno(ENAMETOOLONG);
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// The entry that the links from place lead to, each link followed only
+// where the kernel would follow it. A link to a file that is not there
+// leads to the new file.
+Place followLinks(Place place, struct stat entry) {
+    for (int followed = 0; S_ISLNK(entry.st_mode); ++followed) {
+        if (followed == kMostLinksFollowed) throw Failure(kLinkLoop, ELOOP);
+        struct stat folder {};
+        if (::fstat(place.folder.get(), &folder) != 0) failWithErrno(errno);
+        if (!kernelWouldFollow(folder, entry)) throw Failure(kForeignLink, EACCES);
+        place = placeOf(place.folder.get(), linkText(place));
+        const std::optional<struct stat> next = entryStatus(place);
+        if (!next) break;
+        entry = *next;
+    }
+    return place;
+}
+
+// A name that matched an entry only by letter case stands for it only when
+// the entry is the user's own regular file: another user's file or link
+// that merely looks like the typed name is never written through.
+void checkOtherSpelling(const Place& place, const struct stat& entry) {
+    if (S_ISDIR(entry.st_mode)) failWithErrno(EISDIR);
+    if (S_ISLNK(entry.st_mode)) throw Failure(kCaseLink, EACCES);
+    if (!S_ISREG(entry.st_mode)) throw Failure(kNotAFile);
+    if (::faccessat(place.folder.get(), place.name.c_str(), W_OK, 0) != 0) failWithErrno(errno);
+    if (entry.st_uid != ::geteuid()) throw Failure(kCaseForeignFile, EACCES);
+}
+
+// Where a write under name goes: the entry of that name, or the file its
+// links lead to.
+Place writePlace(const fs::path& directory, std::string_view name) {
+    diskName(name);
+    const Spelling spelling = spellingIn(directory, name);
+    const posix::UniqueFd base = openFolder(AT_FDCWD, directory.empty() ? "." : directory.string());
+    Place place = placeOf(base.get(), spelling.name);
+    const std::optional<struct stat> entry = entryStatus(place);
+    if (!entry) return place;
+    if (spelling.otherCase) checkOtherSpelling(place, *entry);
+    return followLinks(std::move(place), *entry);
+}
+
+// The file a write replaces, when there is one; refused when it is no
+// regular file or may not be written.
+std::optional<struct stat> replacedFile(const Place& target) {
     struct stat old {};
-    const bool replacesFile = ::stat(replacement.target.c_str(), &old) == 0;
-    if (replacesFile && S_ISDIR(old.st_mode)) failWithErrno(EISDIR);
-    if (replacesFile && !S_ISREG(old.st_mode)) throw Failure(kNotAFile);
+    if (::fstatat(target.folder.get(), target.name.c_str(), &old, 0) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        failWithErrno(errno);
+    }
+    if (S_ISDIR(old.st_mode)) failWithErrno(EISDIR);
+    if (!S_ISREG(old.st_mode)) throw Failure(kNotAFile);
     // A rename could replace a write-protected file; it is refused as an
     // ordinary write to it would be.
-    if (replacesFile && ::access(replacement.target.c_str(), W_OK) != 0) failWithErrno(errno);
-    // Found now rather than at the rename, after everything was written.
-    if (replacement.target.filename().string().size() > kLongestName) failWithErrno(ENAMETOOLONG);
+    if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0) failWithErrno(errno);
+    return old;
+}
 
-    fs::path folder = replacement.target.parent_path();
-    if (folder.empty()) folder = ".";
-    // A leading "." keeps the file out of listings; the name is cut so the
-    // temporary name fits even when the target's name is long.
-    const std::string stem = "." + replacement.target.filename().string().substr(0, 64) + ".";
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts && !replacement.fd.valid(); ++attempt) {
-        const fs::path candidate = folder / (stem + randomSuffix());
-        const int fd =
-            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) {
-            replacement.fd.reset(fd);
-            replacement.temporary = candidate;
-        } else if (errno != EEXIST) {
-            failWithErrno(errno);
+// The umask, read without changing it where the system tells it.
+mode_t processUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
         }
     }
-    if (!replacement.fd.valid()) failWithErrno(EEXIST);
-    if (replacesFile) ::fchmod(replacement.fd.get(), old.st_mode & 07777);
-    return replacement;
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return mask;
 }
 
-void writeBytes(int fd, std::string_view bytes) {
-    const posix::ScopedSignalBlock fileSizeLimit(SIGXFSZ);
-    posix::writeAll(fd, bytes);
+mode_t newFileMode(NewFileMode mode) {
+    return mode == NewFileMode::OwnerOnly ? 0600 : 0666 & ~processUmask();
 }
 
-void syncDirectory(const fs::path& folder) {
-    const posix::UniqueFd directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory.valid()) return;
-    // Some file systems cannot sync a directory; the rename stands anyway.
-    if (::fsync(directory.get()) != 0 && errno != EINVAL && errno != ENOTSUP) failWithErrno(errno);
+// The old file's mode, never with its setuid or setgid bit: the new bytes
+// are not the program that was trusted with them.
+mode_t keptMode(const struct stat& old) {
+    return old.st_mode & 01777;
 }
 
-// Syncs and closes the temporary file and renames it over the target. The
-// temporary file is removed when any step fails.
-void finishReplacement(int fd, const fs::path& temporary, const fs::path& target) {
-    const auto failWith = [&](int error) {
-        ::unlink(temporary.c_str());
-        failWithErrno(error);
-    };
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        failWith(error);
+// Gives the new file the old one's owner and group where the process may
+// (root may give it away; others may keep a group they belong to).
+void keepOwner(int fd, const struct stat& old) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    [[maybe_unused]] const int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+}
+
+void syncFolder(int folder) {
+    // Some file systems cannot sync a directory, and a folder opened for
+    // search alone cannot be synced; the rename stands anyway.
+    if (::fsync(folder) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF) {
+        failWithErrno(errno);
     }
-    if (::close(fd) != 0 && errno != EINTR) failWith(errno);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) failWith(errno);
-    fs::path folder = target.parent_path();
-    syncDirectory(folder.empty() ? fs::path(".") : folder);
 }
 
+// The bytes of a write on their way: a file under a hidden temporary name
+// in the target's folder, created for its owner alone (a write cut short
+// leaves it behind, and it may hold a password line), removed again unless
+// it was given its real name.
+class TemporaryFile {
+  public:
+    TemporaryFile(int folder, std::string_view targetName) : folder_(folder) {
+        // A leading "." keeps the file out of listings; the name is cut so
+        // the temporary name fits even when the target's name is long.
+        const std::string stem = "." + std::string(targetName.substr(0, 64)) + ".";
+        constexpr int kAttempts = 100;
+        for (int attempt = 0; attempt < kAttempts && !fd_.valid(); ++attempt) {
+            std::string candidate = stem + randomSuffix();
+            const int fd = ::openat(folder, candidate.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+            if (fd >= 0) {
+                fd_.reset(fd);
+                name_ = std::move(candidate);
+            } else if (errno != EEXIST) {
+                failWithErrno(errno);
+            }
+        }
+        if (!fd_.valid()) failWithErrno(EEXIST);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!name_.empty()) ::unlinkat(folder_, name_.c_str(), 0);
+    }
+
+    int fd() const { return fd_.get(); }
+    const std::string& name() const { return name_; }
+
+    // Writes the bytes and syncs them to the disk.
+    void write(std::string_view bytes) const {
+        {
+            const posix::ScopedSignalBlock fileSizeLimit(SIGXFSZ);
+            posix::writeAll(fd_.get(), bytes);
+        }
+        if (::fsync(fd_.get()) != 0) failWithErrno(errno);
+    }
+    // The file has its real name now: it stays.
+    void keep() { name_.clear(); }
+
+  private:
+    int folder_;
+    std::string name_;
+    posix::UniqueFd fd_;
+};
+
+// Gives the temporary file the name unless an entry holds it, atomically:
+// of two programs claiming one name, one gets it. False when it is taken.
+bool claimName(int folder, const std::string& temporary, const std::string& name) {
+    if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) failWithErrno(errno);
+    // A file system without the no-replace rename: a hard link claims the
+    // name as safely, and the temporary name then goes.
+    if (::linkat(folder, temporary.c_str(), folder, name.c_str(), 0) == 0) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    failWithErrno(errno);
+}
+
+// A larger buffer for a file that grew while it was read; the old one is
+// wiped, as the bytes may hold a password line.
+void enlarge(std::string& text) {
+    std::string larger(text.size() * 2, '\0');
+    std::copy(text.begin(), text.end(), larger.begin());
+    text::wipe(text);
+    text.swap(larger);
+}
+
+// The bytes are read into the string that is returned, so no other buffer
+// ever holds them.
 std::string readWhole(int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) failWithErrno(errno);
@@ -171,19 +342,26 @@ std::string readWhole(int fd) {
     if (!S_ISREG(status.st_mode)) throw Failure(kNotAFile);
     if (status.st_size > kLargestInputFile) failWithErrno(EFBIG);
 
-    std::string text;
-    text.reserve(static_cast<std::size_t>(status.st_size));
-    char buffer[65536];
+    // One byte more than the file holds, so that its end is seen without a
+    // larger buffer.
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const auto fail = [&text](int error) {
+        text::wipe(text);
+        failWithErrno(error);
+    };
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (used == text.size()) enlarge(text);
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         if (got < 0) {
             if (errno == EINTR) continue;
-            failWithErrno(errno);
+            fail(errno);
         }
         if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (static_cast<off_t>(text.size()) > kLargestInputFile) failWithErrno(EFBIG);
+        used += static_cast<std::size_t>(got);
+        if (used > static_cast<std::size_t>(kLargestInputFile)) fail(EFBIG);
     }
+    text.resize(used);
     return text;
 }
 
@@ -205,15 +383,42 @@ std::string Directory::read(std::string_view name) const {
     return readWhole(fd.get());
 }
 
-void Directory::replace(std::string_view name, std::string_view bytes) const {
-    Replacement replacement = startReplacement(path_, name);
-    try {
-        writeBytes(replacement.fd.get(), bytes);
-    } catch (const Failure&) {
-        ::unlink(replacement.temporary.c_str());
-        throw;
+void Directory::replace(std::string_view name, std::string_view bytes, NewFileMode mode) const {
+    const Place target = writePlace(path_, name);
+    const std::optional<struct stat> old = replacedFile(target);
+    // Found now rather than at the rename, after everything was written.
+    if (target.name.size() > kLongestName) failWithErrno(ENAMETOOLONG);
+
+    TemporaryFile temporary(target.folder.get(), target.name);
+    temporary.write(bytes);
+    if (old) keepOwner(temporary.fd(), *old);
+    if (::renameat(target.folder.get(), temporary.name().c_str(), target.folder.get(),
+                   target.name.c_str()) != 0) {
+        failWithErrno(errno);
     }
-    finishReplacement(replacement.fd.release(), replacement.temporary, replacement.target);
+    temporary.keep();
+    // Only now, under its real name, may the file be readable by others; a
+    // file system that refuses the change leaves it the owner's alone.
+    [[maybe_unused]] const int modeSet =
+        ::fchmod(temporary.fd(), old ? keptMode(*old) : newFileMode(mode));
+    syncFolder(target.folder.get());
+}
+
+std::optional<std::string> Directory::createUnderFreeName(std::span<const std::string> names,
+                                                          std::string_view bytes,
+                                                          NewFileMode mode) const {
+    if (names.empty()) return std::nullopt;
+    const posix::UniqueFd folder = openFolder(AT_FDCWD, path_.empty() ? "." : path_.string());
+    TemporaryFile temporary(folder.get(), diskName(names.front()));
+    temporary.write(bytes);
+    for (const std::string& name : names) {
+        if (holds(name) || !claimName(folder.get(), temporary.name(), diskName(name))) continue;
+        temporary.keep();
+        [[maybe_unused]] const int modeSet = ::fchmod(temporary.fd(), newFileMode(mode));
+        syncFolder(folder.get());
+        return name;
+    }
+    return std::nullopt;
 }
 
 bool Directory::holds(std::string_view name) const {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/console.h"
@@ -15,6 +16,7 @@
 #include "phonebook/phone_config.h"
 #include "platform/files.h"
 #include "platform/printer.h"
+#include "text/secret.h"
 
 namespace telidx::screen_kit {
 
@@ -37,6 +39,14 @@ struct ProgramState {
     // The password line of the file the book was loaded from, reused for that
     // emergency save so the file opens with the same password.
     std::string loadedPasswordLine{phonebook::kNoPassword};
+
+    // Replaces loadedPasswordLine. The old line may be an earlier file's
+    // plain password (kept when there was no memory to hash it): it is wiped
+    // first, so no freed buffer holds it.
+    void keepPasswordLine(std::string_view line) {
+        text::wipe(loadedPasswordLine);
+        loadedPasswordLine.assign(line);
+    }
 };
 
 }  // namespace telidx::screen_kit

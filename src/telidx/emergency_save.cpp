@@ -2,31 +2,48 @@
 #include "telidx/emergency_save.h"
 
 #include <cstdio>
+#include <vector>
 
+#include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
+#include "text/secret.h"
 
 namespace telidx::app {
 
-std::optional<std::string> firstFreeSaveName(const platform::Directory& directory) {
-    for (int number = 1; number <= 999; ++number) {
+namespace {
+
+constexpr int kLastSaveNumber = 999;
+
+// SAVED001.FON to SAVED999.FON.
+std::vector<std::string> saveNames() {
+    std::vector<std::string> names;
+    names.reserve(kLastSaveNumber);
+    for (int number = 1; number <= kLastSaveNumber; ++number) {
         char name[16];
         std::snprintf(name, sizeof name, "SAVED%03d.FON", number);
-        if (!directory.holds(name)) return std::string(name);
+        names.emplace_back(name);
     }
-    return std::nullopt;
+    return names;
 }
+
+}  // namespace
 
 EmergencySave saveUnsavedBook(screen_kit::ProgramState& state) {
     if (!state.bookChanged) return {};
-    const std::optional<std::string> name = firstFreeSaveName(state.directory);
+    // The password line may be an earlier file's plain password.
+    std::string bytes = phonebook::phoneBookFileText(state.loadedPasswordLine, state.book);
+    const text::WipeOnExit wipeBytes(bytes);
+    const platform::NewFileMode mode = state.loadedPasswordLine == phonebook::kNoPassword
+                                           ? platform::NewFileMode::Usual
+                                           : platform::NewFileMode::OwnerOnly;
+    std::optional<std::string> name;
+    try {
+        name = state.directory.createUnderFreeName(saveNames(), bytes, mode);
+    } catch (const platform::Failure& error) {
+        return {EmergencySave::Outcome::Failed, "", error.reason()};
+    }
     if (!name) {
         return {EmergencySave::Outcome::Failed, "", "SAVED001.FON TO SAVED999.FON ALL EXIST"};
-    }
-    try {
-        state.directory.replace(*name,
-                                phonebook::phoneBookFileText(state.loadedPasswordLine, state.book));
-    } catch (const platform::Failure& error) {
-        return {EmergencySave::Outcome::Failed, *name, error.reason()};
     }
     state.bookChanged = false;
     return {EmergencySave::Outcome::Saved, *name, ""};

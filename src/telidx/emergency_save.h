@@ -1,7 +1,8 @@
 // What the program does when it is told to end (SIGTERM, SIGHUP) while the
 // book holds changes that were never saved: the book goes to a new file
-// SAVEDnnn.FON, the first number from 001 whose file does not exist, so that
-// nothing typed is lost and no existing file is touched.
+// SAVEDnnn.FON, the first number from 001 that no directory entry holds, so
+// that nothing typed is lost and no existing file is touched. The name is
+// claimed atomically: programs ended together each get a file of their own.
 #pragma once
 
 #include <optional>
@@ -11,9 +12,6 @@
 
 namespace telidx::app {
 
-// The first free name SAVED001.FON ... SAVED999.FON; nullopt when all exist.
-std::optional<std::string> firstFreeSaveName(const platform::Directory& directory);
-
 struct EmergencySave {
     enum class Outcome { NothingToSave, Saved, Failed };
     Outcome outcome = Outcome::NothingToSave;
@@ -22,8 +20,8 @@ struct EmergencySave {
 };
 
 // Writes the book when it has unsaved changes, with the password line of the
-// file it was loaded from (so the file opens with the same password), else
-// "NOPASSWORD".
+// file it was loaded from (so the file opens with the same password, and
+// only its owner may read it), else "NOPASSWORD".
 EmergencySave saveUnsavedBook(screen_kit::ProgramState& state);
 
 // One line for the terminal after the program's screen is gone, or "" when

@@ -62,27 +62,46 @@ std::optional<std::string> FieldReader::readField() {
 }
 
 std::optional<std::string> FieldReader::readLine() {
+    const std::optional<std::string_view> line = readLineView();
+    if (!line) return std::nullopt;
+    return std::optional<std::string>(std::in_place, *line);
+}
+
+std::optional<std::string_view> FieldReader::readLineView() {
     if (atEnd()) return std::nullopt;
     const std::size_t start = position_;
     while (position_ < end_ && !isLineEnd(text_[position_])) ++position_;
-    std::string line(trimBlanks(text_.substr(start, position_ - start)));
+    const std::string_view line = trimBlanks(text_.substr(start, position_ - start));
     if (position_ < end_ && text_[position_] == '\r') ++position_;
     if (position_ < end_ && text_[position_] == '\n') ++position_;
     return line;
 }
 
-std::optional<std::string> parseSingleItem(std::string_view line) {
+namespace {
+
+// The one item of a typed line, as a view into it.
+std::optional<std::string_view> singleItemView(std::string_view line) {
     const auto first = line.find_first_not_of(' ');
-    if (first == std::string_view::npos) return std::string{};
+    if (first == std::string_view::npos) return std::string_view{};
     line.remove_prefix(first);
     if (line.front() == '"') {
         const auto close = line.find('"', 1);
-        if (close == std::string_view::npos) return std::string(line.substr(1));
+        if (close == std::string_view::npos) return line.substr(1);
         if (!trimBlanks(line.substr(close + 1)).empty()) return std::nullopt;
-        return std::string(line.substr(1, close - 1));
+        return line.substr(1, close - 1);
     }
     if (line.find(',') != std::string_view::npos) return std::nullopt;
-    return std::string(trimBlanks(line));
+    return trimBlanks(line);
+}
+
+}  // namespace
+
+std::optional<std::string> parseSingleItem(std::string_view line) {
+    const std::optional<std::string_view> item = singleItemView(line);
+    if (!item) return std::nullopt;
+    // Made in its place: no temporary string ever holds the item (a typed
+    // password).
+    return std::optional<std::string>(std::in_place, *item);
 }
 
 std::optional<double> parseNumber(std::string_view text) {

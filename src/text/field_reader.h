@@ -25,6 +25,9 @@ class FieldReader {
     // A whole line up to its line end, blanks at both ends removed; commas
     // and quotes are ordinary characters. nullopt past the end.
     std::optional<std::string> readLine();
+    // The same line as a view into the text, for a line that must have no
+    // copy of its own (a password).
+    std::optional<std::string_view> readLineView();
 
   private:
     std::string_view text_;

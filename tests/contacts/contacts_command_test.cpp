@@ -304,7 +304,7 @@ TEST_F(Commands, ImportWritesOnlyNewFilesWithNamesTheLoadCanFind) {
     EXPECT_EQ(dir_.read("old.fon"), "NOPASSWORD\r\n");
 
     for (const std::string_view bad :
-         {"NINECHARS.FON", "TWO WORD.FON", "A,B.FON", "BOOK.TXT", ".FON", "a.b.FON", "X*.FON"}) {
+         {"NINECHARS.FON", "TWO WORD.FON", "A,B.FON", "BOOK.TXT", ".FON", "a.b.FON", "X\\Y.FON"}) {
         EXPECT_EQ(run({"--import", "in.csv", "-o", bad}), 1) << bad;
         EXPECT_NE(err_.str().find("not a name the load can find"), std::string::npos) << bad;
     }
@@ -335,19 +335,6 @@ TEST_F(Commands, UsageErrorsAndHelp) {
     EXPECT_EQ(out_.str(), usageText());
     EXPECT_NE(out_.str().find("--import FILE -o NAME.FON [--password] [--split]"),
               std::string::npos);
-}
-
-TEST(BookNames, OneToEightCharactersADosNameCouldHave) {
-    for (const std::string_view good : {"A", "mybook", "EIGHTCH8", "_$~!#%&'", "(-)@^`{}",
-                                        "\x81"
-                                        "ber"}) {
-        EXPECT_TRUE(isLoadableBookName(good)) << good;
-    }
-    for (const std::string_view bad :
-         {"", "NINECHARS", "a b", "a/b", "a\\b", "a.b", "a,b", "a\"b", "a*", "a?", "a:b", "a;b",
-          "a|b", "a<b", "a+b", "a=b", "a[b]", "\xFF", "\t"}) {
-        EXPECT_FALSE(isLoadableBookName(bad)) << bad;
-    }
 }
 
 }  // namespace

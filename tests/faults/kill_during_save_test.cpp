@@ -95,7 +95,7 @@ Outcome readBack(const platform::Directory& directory, const Version& a, const V
         return Outcome::Neither;  // no file to read
     }
     text::FieldReader file(text);
-    const std::optional<std::string> passwordLine = phonebook::readPasswordLine(file);
+    const std::optional<std::string_view> passwordLine = phonebook::readPasswordLine(file);
     if (!passwordLine) return Outcome::Neither;
     PhoneBook read;
     const phonebook::EntriesRead result = phonebook::readPhoneBookEntries(file, read);

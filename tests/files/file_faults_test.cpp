@@ -117,20 +117,48 @@ TEST_F(FileFaultsTest, TruncatedFileLoadsWhatItHolds) {
     EXPECT_FALSE(state().bookChanged);
 }
 
-TEST_F(FileFaultsTest, RandomBytesAfterThePasswordLineLoadAsIncomplete) {
+// Whatever follows a password line is field text up to the end-of-file mark
+// (26): a file of random bytes loads as entries, and the book it gives is
+// saved and loaded back unchanged.
+TEST_F(FileFaultsTest, RandomBytesAfterThePasswordLineLoadAsFieldText) {
     std::mt19937 random(20240601);
     std::string bytes = "NOPASSWORD\r\nGood\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
     for (int i = 0; i < 4096; ++i) bytes.push_back(static_cast<char>(random() & 0xFF));
     dir().write("NOISE.FON", bytes);
     keys("noise<Enter> ");
     loadPhoneBook(state());
-    EXPECT_TRUE(row(11).starts_with("FILE INCOMPLETE: ")) << row(11);
-    ASSERT_GE(book().entryCount(), 1);
-    EXPECT_LE(book().entryCount(), 2);
+    ASSERT_GE(book().entryCount(), 2);
     EXPECT_EQ(book().entry(1).company, "Good");
-    for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) {
-        EXPECT_TRUE(isWrittenText(book().entry(book().entryCount()).field(f))) << f;
-    }
+    const phonebook::PhoneBook loaded = book();
+
+    keys("copy<Enter>n<Enter> ");
+    savePhoneBook(state());
+    addEntry({"changed"});
+    keys("copy<Enter> ");
+    loadPhoneBook(state());
+    EXPECT_NE(rowStarting("FILE SUCCESSFULLY LOADED."), 0);
+    ASSERT_EQ(book().entryCount(), loaded.entryCount());
+    for (int p = 1; p <= loaded.entryCount(); ++p) EXPECT_EQ(book().entry(p), loaded.entry(p)) << p;
+}
+
+// A complete file with control bytes in its fields loads whole, even over a
+// book of unsaved entries, and each field is the bytes the file holds.
+TEST_F(FileFaultsTest, ControlBytesInFieldsLoadAsTheyStand) {
+    fillBook(12);
+    state().bookChanged = true;
+    const std::string first = "\x1b[2JAcme \x07\x03";
+    const std::string comment = std::string("\0\x01\x1f", 3);
+    dir().write("GLYPHS.FON", "NOPASSWORD\r\n" + first +
+                                  "\r\nAnn\r\nLee\r\n\r\n\r\n\r\n\r\n\r\n555\r\n" + comment +
+                                  "\r\nBolt\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    keys("glyphs<Enter> ");
+    loadPhoneBook(state());
+    EXPECT_EQ(row(11), "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+    ASSERT_EQ(book().entryCount(), 2);
+    EXPECT_EQ(book().entry(1).company, first);
+    EXPECT_EQ(book().entry(1).comment, comment);
+    EXPECT_EQ(book().entry(2).company, "Bolt");
+    EXPECT_FALSE(state().bookChanged);
 }
 
 TEST_F(FileFaultsTest, FilesThatCannotBeReadLeaveTheBook) {
@@ -163,15 +191,32 @@ TEST_F(FileFaultsTest, FilesThatCannotBeReadLeaveTheBook) {
     }
 }
 
+// No line input makes a line of more than 255 characters: a file holding
+// one among the lines to be read is no macro file.
 TEST_F(FileFaultsTest, MacroFileOfForeignBytesChangesNoKey) {
     defineMacro(console(), 1, "kept");
-    dir().write("BAD.MAC", std::string("new\r\nte\0xt\r\n", 12));
+    std::mt19937 random(11);
+    std::string binary = "new\r\n";
+    for (int i = 0; i < 1024; ++i) binary.push_back(static_cast<char>('!' + random() % 90));
+    dir().write("BAD.MAC", binary + "\r\n");
     keys("bad.mac<Enter> ");
     loadMacros(state());
     EXPECT_EQ(row(24), "FILE COULD NOT BE LOADED: THE FILE IS NOT A MACRO FILE");
     EXPECT_EQ(row(25), "PRESS ANY KEY TO RETURN TO MACRO MENU...");
     EXPECT_EQ(console().keyMacros()[0], "kept");
     EXPECT_EQ(console().keyMacros()[1], "");
+}
+
+// Macro texts are read by the same rule as fields: control bytes are text.
+TEST_F(FileFaultsTest, ControlBytesInAMacroFileLoadAsText) {
+    defineMacro(console(), 3, "kept");
+    dir().write("GLYPHS.MAC", std::string("new\r\nte\0xt\x03\r\n", 12));
+    keys("glyphs.mac<Enter> ");
+    loadMacros(state());
+    EXPECT_EQ(row(25), "FILE LOADED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
+    EXPECT_EQ(console().keyMacros()[0], "new");
+    EXPECT_EQ(console().keyMacros()[1], std::string("te\0xt\x03", 6));
+    EXPECT_EQ(console().keyMacros()[2], "kept");
 }
 
 }  // namespace

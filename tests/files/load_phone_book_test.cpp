@@ -208,6 +208,47 @@ TEST_F(LoadPhoneBookTest, PlainPasswordOfAnEarlierFile) {
     EXPECT_TRUE(passwordMatches(state().loadedPasswordLine, "Secret"));
 }
 
+// The book holds 100 entries: a larger file loads its first 100 and says
+// how many it holds, so that nobody saves it back unaware of the rest.
+TEST_F(LoadPhoneBookTest, AFileOfMoreThanAHundredEntriesSaysWhatWasLeftOut) {
+    struct Case {
+        int entries;
+        std::string tail;  // lines after the whole entries
+        const char* holds;
+    };
+    const Case cases[] = {
+        {150, "", "THE FILE HOLDS 150 ENTRIES. ONLY THE FIRST 100 WERE LOADED."},
+        {100, "cut\r\nshort\r\n", "THE FILE HOLDS 101 ENTRIES. ONLY THE FIRST 100 WERE LOADED."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holds);
+        std::string bytes = "NOPASSWORD\r\n";
+        for (int p = 1; p <= c.entries; ++p) {
+            bytes += "entry " + std::to_string(p) + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+        }
+        dir().write("BIG.FON", bytes + c.tail);
+        EXPECT_EQ(load("big<Enter> "), Destination::MainMenu);
+        const int r = rowStarting("THE FILE HOLDS");
+        ASSERT_NE(r, 0);
+        EXPECT_EQ(row(r), c.holds);
+        EXPECT_EQ(cell(r, 1).fg, 9);
+        EXPECT_EQ(row(r + 1), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
+        EXPECT_FALSE(screenShows("FILE SUCCESSFULLY LOADED"));
+        ASSERT_EQ(book().entryCount(), 100);
+        EXPECT_EQ(book().entry(100).company, "entry 100");
+        EXPECT_FALSE(state().bookChanged);
+    }
+}
+
+TEST_F(LoadPhoneBookTest, AFileOfExactlyAHundredEntriesLoadsWhole) {
+    std::string bytes = "NOPASSWORD\r\n";
+    for (int p = 1; p <= 100; ++p) bytes += "entry\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    dir().write("FULL.FON", bytes);
+    load("full<Enter> ");
+    EXPECT_TRUE(screenShows("FILE SUCCESSFULLY LOADED."));
+    EXPECT_EQ(book().entryCount(), 100);
+}
+
 TEST_F(LoadPhoneBookTest, NoScratchFileIsWrittenAndTheUsersOwnStays) {
     dir().write("MYBOOK.FON", bookFile("NOPASSWORD", {"Acme"}));
     load("mybook<Enter> ");

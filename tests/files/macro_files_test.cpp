@@ -61,10 +61,44 @@ TEST_F(MacroFilesTest, EmptySaveNameWritesNothing) {
 }
 
 TEST_F(MacroFilesTest, UnwritableSaveSaysWhy) {
-    EXPECT_EQ(save("nodir/k<Enter> "), Destination::MacroScreen);
+    state().directory = platform::Directory(dir() / "nodir");
+    EXPECT_EQ(save("k<Enter> "), Destination::MacroScreen);
     EXPECT_EQ(row(6), "FILE COULD NOT BE SAVED");
     EXPECT_EQ(row(7), "NO SUCH FILE OR DIRECTORY");
     EXPECT_EQ(row(8), "PRESS ANY KEY TO RETURN TO MACRO MENU...");
+}
+
+// The save keeps the first eight characters; a name whose file the load
+// could not list or find is refused before anything is written.
+TEST_F(MacroFilesTest, NamesWhoseFileTheLoadCouldNeverFindAreRefused) {
+    const std::filesystem::path outside = dir().path().parent_path() / "keys.MAC";
+    for (const char* name : {"../keys", ".hidden", "sub/keys", "a\\b", "\"a,b\""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(save(std::string(name) + "<Enter> "), Destination::MacroScreen);
+        EXPECT_EQ(row(6), "FILE COULD NOT BE SAVED");
+        EXPECT_EQ(row(7), "A NAME MAY NOT START WITH A DOT NOR HOLD A COMMA, / OR \\");
+        EXPECT_EQ(row(8), "PRESS ANY KEY TO RETURN TO MACRO MENU...");
+        EXPECT_TRUE(std::filesystem::is_empty(dir().path()));
+        EXPECT_FALSE(std::filesystem::exists(outside));
+    }
+}
+
+TEST_F(MacroFilesTest, EveryFileThatIsSavedLoadsAgain) {
+    struct Case {
+        const char* typed;
+        const char* typedAtTheLoad;  // the file's name as the listing shows it
+    };
+    for (const Case& c : {Case{"my keys", "my keys.mac"}, Case{"abcdefg hij", "ABCDEFG .MAC"},
+                          Case{"v1.2", "v1.2.mac"}, Case{"keys!", "KEYS!.MAC"}}) {
+        SCOPED_TRACE(c.typed);
+        defineMacro(console(), 1, c.typed);
+        save(std::string(c.typed) + "<Enter> ");
+        EXPECT_EQ(row(6), "FILE SAVED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
+        defineMacro(console(), 1, "changed");
+        load(std::string(c.typedAtTheLoad) + "<Enter> ");
+        EXPECT_EQ(row(25), "FILE LOADED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
+        EXPECT_EQ(console().keyMacros()[0], c.typed);
+    }
 }
 
 TEST_F(MacroFilesTest, SavedTextsComeBackUnchanged) {

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "phonebook/password.h"
 #include "phonebook/text_lines.h"
+#include "support/file_modes.h"
 #include "support/scenario.h"
 
 namespace telidx::files {
@@ -118,14 +121,39 @@ TEST_F(SavePhoneBookTest, EmptyNameReturnsAtOnce) {
 }
 
 TEST_F(SavePhoneBookTest, NameIsUsedAsTyped) {
-    save("my Book.v2<Enter><Enter> ");
-    EXPECT_TRUE(dir().exists("my Book.v2.FON"));
+    for (const char* name : {"MyBook", "a", "abcdefgh", "my-book!"}) {
+        SCOPED_TRACE(name);
+        save(std::string(name) + "<Enter><Enter> ");
+        EXPECT_TRUE(dir().exists(std::string(name) + ".FON"));
+        EXPECT_EQ(row(5), "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+    }
+}
+
+// The load finds a file by its name in the listing's eight columns: a name
+// it could never find is refused before the password question, and nothing
+// is written anywhere.
+TEST_F(SavePhoneBookTest, NamesTheLoadCouldNeverFindAreRefused) {
+    const std::filesystem::path outside = dir().path().parent_path() / "name.FON";
+    for (const char* name : {"addresses", "my book", "my Book.v2", "book.fon", "../name",
+                             "sub/name", "a\\b", "\"a,b\""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(save(std::string(name) + "<Enter> "), Destination::MainMenu);
+        EXPECT_EQ(row(2), "");
+        EXPECT_EQ(row(4), "FILE COULD NOT BE SAVED");
+        EXPECT_EQ(row(5), "A NAME IS 1 TO 8 CHARACTERS WITHOUT BLANKS, DOTS, COMMAS, / OR \\");
+        EXPECT_EQ(row(6), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
+        EXPECT_EQ(terminal().keysLeft(), 0u);
+        EXPECT_TRUE(std::filesystem::is_empty(dir().path()));
+        EXPECT_FALSE(std::filesystem::exists(outside));
+        EXPECT_TRUE(state().bookChanged);
+    }
 }
 
 TEST_F(SavePhoneBookTest, UnwritableFileSaysWhyAndChangesNothing) {
     dir().write("Book.FON", "NOPASSWORD\r\n");
     const phonebook::PhoneBook before = book();
-    EXPECT_EQ(save("nodir/Book<Enter>n<Enter> "), Destination::MainMenu);
+    state().directory = platform::Directory(dir() / "nodir");
+    EXPECT_EQ(save("Book<Enter>n<Enter> "), Destination::MainMenu);
     EXPECT_EQ(row(5), "FILE COULD NOT BE SAVED");
     EXPECT_EQ(row(6), "NO SUCH FILE OR DIRECTORY");
     EXPECT_EQ(row(7), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
@@ -134,6 +162,52 @@ TEST_F(SavePhoneBookTest, UnwritableFileSaysWhyAndChangesNothing) {
     EXPECT_EQ(book().entry(1), before.entry(1));
     EXPECT_TRUE(state().bookChanged);
     EXPECT_EQ(dir().read("Book.FON"), "NOPASSWORD\r\n");
+}
+
+// Another user leaves a link to the victim's shell profile in a shared
+// folder (mode 1777); the victim saves under that name, in the letters of
+// the link or in others.
+TEST_F(SavePhoneBookTest, AnotherUsersLinkInASharedDirectoryIsNotFollowed) {
+    if (!testing::isRoot()) GTEST_SKIP() << "giving a link to another user needs root";
+    const std::filesystem::path profile = dir() / "home" / ".profile";
+    std::filesystem::create_directory(dir() / "home");
+    dir().write("home/.profile", "PATH=/bin\n");
+    ASSERT_EQ(::chmod(dir().path().c_str(), 01777), 0);
+
+    struct Case {
+        const char* link;
+        const char* typed;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"mydept.fon", "MYDEPT", "THAT NAME IS A LINK SPELLED IN OTHER LETTERS"},
+          Case{"mydept.FON", "mydept", "THAT NAME IS ANOTHER USER'S LINK IN A SHARED DIRECTORY"}}) {
+        SCOPED_TRACE(c.typed);
+        const std::filesystem::path link = dir() / c.link;
+        ASSERT_EQ(::symlink(profile.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), testing::kNobody, testing::kNoGroup), 0);
+        EXPECT_EQ(save(std::string(c.typed) + "<Enter>n<Enter> "), Destination::MainMenu);
+        EXPECT_EQ(row(5), "FILE COULD NOT BE SAVED");
+        EXPECT_EQ(row(6), c.reason);
+        EXPECT_EQ(row(7), "PRESS ANY KEY TO RETURN TO MAIN MENU...");
+        EXPECT_EQ(dir().read("home/.profile"), "PATH=/bin\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_TRUE(state().bookChanged);
+        std::filesystem::remove(link);
+    }
+}
+
+TEST_F(SavePhoneBookTest, AProtectedBookIsReadableByItsOwnerAlone) {
+    const testing::ScopedUmask umask(022);
+    save("Safe<Enter>y<Enter>" + std::string(kPassword) + "<Enter> ");
+    EXPECT_EQ(testing::modeOf(dir() / "Safe.FON"), 0600u);
+    save("Open<Enter>n<Enter> ");
+    EXPECT_EQ(testing::modeOf(dir() / "Open.FON"), 0644u);
+    // A file the user gave a mode of their own keeps it.
+    ASSERT_EQ(::chmod((dir() / "Open.FON").c_str(), 0640), 0);
+    save("Open<Enter>y<Enter>" + std::string(kPassword) + "<Enter> ");
+    EXPECT_EQ(testing::modeOf(dir() / "Open.FON"), 0640u);
+    EXPECT_TRUE(isDigestLine(firstLine("Open.FON")));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The phone book file byte for byte: what the writer makes of a book and
-// what the reader takes back, including files cut short or holding foreign bytes.
+// what the reader takes back, including files cut short or holding control
+// bytes, and what tells a phone book file from any other.
 #include "phonebook/phone_book_file.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,7 @@ TEST_F(PhoneBookFileTest, AtMostAHundredEntriesAreTaken) {
     const EntriesRead read = readBack(bytes, loaded);
     EXPECT_TRUE(read.complete);
     EXPECT_EQ(read.count, 100);
+    EXPECT_EQ(read.entriesInFile, 102);
     EXPECT_EQ(loaded.entryCount(), 100);
     EXPECT_EQ(loaded.entry(100).company, "entry 100");
 }
@@ -117,36 +119,67 @@ TEST_F(PhoneBookFileTest, FileCutShortKeepsThePartialEntryWithEmptyFields) {
         readBack("NOPASSWORD\r\n" + entryLines("one") + "two\r\nTwo\r\nLast", loaded);
     EXPECT_FALSE(read.complete);
     EXPECT_EQ(read.count, 2);
+    EXPECT_EQ(read.entriesInFile, 2);
     ASSERT_EQ(loaded.entryCount(), 2);
     EXPECT_EQ(loaded.entry(1).comment, "f10");
     EXPECT_EQ(loaded.entry(2), (PhoneEntry{"two", "Two", "Last", "", "", "", "", "", "", ""}));
     EXPECT_EQ(loaded.entry(3).company, "beyond");
 }
 
-TEST_F(PhoneBookFileTest, ForeignBytesEndTheReading) {
+// Fields are the bytes stored: every byte but the line ends and the
+// end-of-file mark is field text, control bytes (the code page's glyphs
+// 1 to 31) included.
+TEST_F(PhoneBookFileTest, ControlBytesAreFieldText) {
     struct Case {
         const char* name;
-        std::string tail;  // after one whole entry
-        int count;
-        std::string lastCompany;
+        std::string field;
     };
     const Case cases[] = {
-        {"control byte in a field", "two\r\nT\x01wo\r\n" + entryLines("three"), 2, "two"},
-        {"NUL starting an entry", std::string("\0three\r\n", 8) + entryLines("four"), 1, "one"},
+        {"escape sequence", "\x1b[31mRed\x1b[0m"},
+        {"bell", "ring\a"},
+        {"NUL starting a field", std::string("\0three", 6)},
+        {"glyphs 1 to 31 but the line ends",
+         "\x01\x02\x03\x04\x05\x06\x07\x08\t\x0b\x0c\x0e\x0f"
+         "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1b"
+         "\x1c\x1d\x1e\x1f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PhoneBook loaded;
-        const EntriesRead read = readBack("NOPASSWORD\r\n" + entryLines("one") + c.tail, loaded);
-        EXPECT_FALSE(read.complete);
-        EXPECT_EQ(read.count, c.count);
-        EXPECT_EQ(loaded.entryCount(), c.count);
-        EXPECT_EQ(loaded.entry(c.count).company, c.lastCompany);
-        for (int p = 1; p <= loaded.entryCount(); ++p) {
-            for (int f = 1; f <= PhoneEntry::kFieldCount; ++f) {
-                EXPECT_TRUE(isWrittenText(loaded.entry(p).field(f)));
-            }
-        }
+        const EntriesRead read =
+            readBack("NOPASSWORD\r\n" + entryLines(c.field) + entryLines("two"), loaded);
+        EXPECT_TRUE(read.complete);
+        EXPECT_EQ(read.count, 2);
+        EXPECT_EQ(loaded.entry(1).company, c.field);
+        EXPECT_EQ(loaded.entry(2).company, "two");
+    }
+}
+
+// Only the password line tells a phone book from any other file: it is
+// "NOPASSWORD", a digest or a password typed at a prompt, so it holds no
+// control byte and no more characters than a line input takes.
+TEST_F(PhoneBookFileTest, AFileIsAPhoneBookByItsPasswordLine) {
+    struct Case {
+        std::string firstLine;
+        bool phoneBook;
+    };
+    const Case cases[] = {
+        {"NOPASSWORD", true},
+        {"$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$ZGlnZXN0", true},
+        {"an earlier file's plain password", true},
+        {"", true},  // an earlier file's empty password
+        {std::string(255, 'p'), true},
+        {std::string(256, 'p'), false},
+        {"\x7f"
+         "ELF\x02\x01\x01",
+         false},
+        {std::string("PK\x03\x04", 4), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        const std::string bytes = c.firstLine + "\r\n" + entryLines("one");
+        text::FieldReader file(bytes);
+        EXPECT_EQ(readPasswordLine(file).has_value(), c.phoneBook);
     }
 }
 

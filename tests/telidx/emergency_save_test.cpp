@@ -2,8 +2,16 @@
 #include "telidx/emergency_save.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
 
 #include "phonebook/password.h"
+#include "support/file_modes.h"
 #include "support/scenario.h"
 #include "telidx/dispatcher.h"
 
@@ -78,6 +86,92 @@ TEST_F(EmergencySaveTest, AFailedSaveSaysWhy) {
     EXPECT_TRUE(describe(save).starts_with("TELIDX: THE UNSAVED PHONE BOOK COULD NOT BE SAVED: "))
         << describe(save);
     EXPECT_TRUE(state().bookChanged);
+}
+
+// A closing terminal window with several tabs ends every TELIDX in it at
+// once: each book must get a file of its own, and each program must name
+// the file that holds its book.
+TEST_F(EmergencySaveTest, ProgramsEndedTogetherEachGetAFileOfTheirOwn) {
+    constexpr int kPrograms = 8;
+    int start[2];
+    int results[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    for (int program = 1; program <= kPrograms; ++program) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child != 0) continue;
+        ::close(start[1]);
+        addEntry({"Book of program " + std::to_string(program)});
+        state().bookChanged = true;
+        char go = 0;
+        [[maybe_unused]] const ssize_t released = ::read(start[0], &go, 1);  // all start at once
+        const EmergencySave save = saveUnsavedBook(state());
+        const std::string line = std::to_string(program) + " " + save.fileName + "\n";
+        const bool told =
+            ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+        ::_exit(save.outcome == EmergencySave::Outcome::Saved && told ? 0 : 1);
+    }
+    ::close(start[0]);
+    ::close(start[1]);  // releases them
+    ::close(results[1]);
+    for (int program = 1; program <= kPrograms; ++program) {
+        int status = 0;
+        ASSERT_GT(::wait(&status), 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::FILE* said = ::fdopen(results[0], "r");
+    ASSERT_NE(said, nullptr);
+    std::map<int, std::string> fileOf;
+    int program = 0;
+    char name[32];
+    while (std::fscanf(said, "%d %31s", &program, name) == 2) fileOf[program] = name;
+    std::fclose(said);
+
+    ASSERT_EQ(fileOf.size(), static_cast<std::size_t>(kPrograms));
+    std::set<std::string> names;
+    for (const auto& [number, file] : fileOf) {
+        SCOPED_TRACE(file);
+        names.insert(file);
+        EXPECT_NE(dir().read(file).find("\r\nBook of program " + std::to_string(number) + "\r\n"),
+                  std::string::npos)
+            << "the file does not hold the book of the program that named it";
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kPrograms)) << "two programs named one file";
+}
+
+TEST_F(EmergencySaveTest, ADanglingLinkCountsAsTaken) {
+    for (const char* link : {"SAVED001.FON", "saved002.fon"}) {
+        ASSERT_EQ(::symlink((dir() / "nowhere" / "book").c_str(), (dir() / link).c_str()), 0);
+    }
+    addEntry({"ACME"});
+    state().bookChanged = true;
+    const EmergencySave save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, EmergencySave::Outcome::Saved);
+    EXPECT_EQ(save.fileName, "SAVED003.FON");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir() / "SAVED001.FON"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir() / "saved002.fon"));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "nowhere"));
+}
+
+TEST_F(EmergencySaveTest, ABookFromAProtectedFileIsSavedForItsOwnerAlone) {
+    const testing::ScopedUmask umask(022);
+    struct Case {
+        std::string passwordLine;
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {phonebook::makePasswordLine("sesame").value(), 0600},
+        {"an earlier file's plain password", 0600},
+        {"NOPASSWORD", 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.passwordLine);
+        state().loadedPasswordLine = c.passwordLine;
+        state().bookChanged = true;
+        const std::string name = saveUnsavedBook(state()).fileName;
+        EXPECT_EQ(testing::modeOf(dir() / name), c.mode);
+    }
 }
 
 }  // namespace
