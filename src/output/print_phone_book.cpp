@@ -1,5 +1,6 @@
 // The print screen: port, entry, lines and copies, then the printout on
-// LPT1 or LPT2, once per copy, as one job.
+// LPT1 or LPT2, once per copy, as one job streamed to the printer line by
+// line.
 #include "output/print_phone_book.h"
 
 #include <algorithm>
@@ -115,7 +116,10 @@ void showMessage(console::Console& console, std::string_view message) {
 }
 
 // One printer opened and closed for the whole run, so a spooler gets one job.
-void printCopies(const screen_kit::ProgramState& state, const PrintRequest& request,
+// A printout streams for as long as the spooler takes to read it, so a
+// request to end the program is looked at after each entry; the printer is
+// then dropped unclosed, which cancels the job.
+void printCopies(screen_kit::ProgramState& state, const PrintRequest& request,
                  PositionRange positions) {
     const phonebook::PhoneBook& book = state.book;
     platform::Printer printer = platform::Printer::open(portName(request.port), state.printer);
@@ -123,6 +127,7 @@ void printCopies(const screen_kit::ProgramState& state, const PrintRequest& requ
     for (int copy = 1; copy <= copies; ++copy) {
         for (int position = positions.first; position <= positions.last; ++position) {
             printEntryLines(printer, book, position, request.selection);
+            state.console.checkTerminated();
         }
     }
     printer.close();

@@ -29,7 +29,7 @@ struct PrintSelection {
 };
 
 // Copies above this many are printed as this many, so a huge answer cannot
-// keep the program printing (and collecting the printout) without end.
+// keep the program printing without end.
 inline constexpr int kMaxCopies = 1000;
 
 // The dialogue, repeated while the closing question is answered yes. Never

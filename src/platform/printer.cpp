@@ -1,10 +1,12 @@
 // The printer port: the parallel port device where it exists, else one job
-// for the system spooler per printout. Every wait is bounded by the
+// of the system spooler per printout, streamed to it line by line so that a
+// printout of any size costs no memory. Every wait is bounded by the
 // options' timeout, and every failure names the port.
 //
-// A printer dropped without close() is not printed: its device is closed
-// and any collected text is discarded, so a printout cut short by an error
-// never becomes a job.
+// A printer dropped without close() is not printed: its device is closed,
+// and its spooler is killed while its input is still open. A spooler reads
+// its input to the end before it hands the job on (CUPS's lp discards a
+// document cut short), so a printout cut short by an error never prints.
 #include "platform/printer.h"
 
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/child_process.h"
@@ -47,6 +50,23 @@ std::string noSpoolerReason(const std::string& spooler) {
     return "NO PRINTER DEVICE AND NO PRINT SPOOLER (" + spooler + ") FOUND";
 }
 
+// The destination named for the port, or none for the spooler's default.
+std::optional<std::string> destinationOf(const PortName& name) {
+    const char* variable = kDestinationVariables[name.name == "LPT2:" ? 1 : 0];
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return std::string(value);
+}
+
+posix::Command spoolerCommand(const std::filesystem::path& spooler, const PortName& name) {
+    posix::Command command{
+        spooler, {spooler.filename().string(), "-t", std::string(kJobTitle)}, {}};
+    if (const auto destination = destinationOf(name)) {
+        command.arguments.insert(command.arguments.end(), {"-d", *destination});
+    }
+    return command;
+}
+
 // The first line the spooler wrote on its standard error ("lp: Error - no
 // default destination available."), as a tail for the message; control
 // bytes become blanks.
@@ -63,8 +83,12 @@ std::string spoolerSays(const std::string& errorText) {
 
 }  // namespace
 
-Printer::Printer(std::string port, int fd, PrinterOptions options)
-    : port_(std::move(port)), fd_(fd), options_(std::move(options)) {}
+Printer::Printer(std::string port, posix::UniqueFd device, posix::Command spooler,
+                 PrinterOptions options)
+    : port_(std::move(port)),
+      device_(std::move(device)),
+      spoolerCommand_(std::move(spooler)),
+      options_(std::move(options)) {}
 
 Printer Printer::open(std::string_view port, const PrinterOptions& options) {
     const auto name = portNameOf(port);
@@ -73,46 +97,23 @@ Printer Printer::open(std::string_view port, const PrinterOptions& options) {
     if (deviceExists(device)) {
         // Non-blocking: a printer that is off or a FIFO nobody reads must
         // not hang the open; appending keeps earlier printouts in a file.
-        const int fd =
-            ::open(device.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) throw Failure(name->name + " " + describeErrno(errno));
-        return Printer(name->name, fd, options);
+        posix::UniqueFd fd(
+            ::open(device.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd.valid()) throw Failure(name->name + " " + describeErrno(errno));
+        return Printer(name->name, std::move(fd), {}, options);
     }
     // Told now rather than after the whole printout has been typed in.
     const auto spooler = posix::findExecutable(options.spooler);
     if (!spooler) throw Failure(name->name + " " + noSpoolerReason(options.spooler));
-    PrinterOptions spooling = options;
-    spooling.spooler = spooler->string();
-    return Printer(name->name, -1, std::move(spooling));
-}
-
-Printer::Printer(Printer&& other) noexcept
-    : port_(std::move(other.port_)),
-      fd_(std::exchange(other.fd_, -1)),
-      options_(std::move(other.options_)),
-      spooled_(std::exchange(other.spooled_, {})),
-      closed_(std::exchange(other.closed_, true)) {}
-
-Printer& Printer::operator=(Printer&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        port_ = std::move(other.port_);
-        fd_ = std::exchange(other.fd_, -1);
-        options_ = std::move(other.options_);
-        spooled_ = std::exchange(other.spooled_, {});
-        closed_ = std::exchange(other.closed_, true);
-    }
-    return *this;
-}
-
-Printer::~Printer() {
-    if (fd_ >= 0) ::close(fd_);
+    return Printer(name->name, posix::UniqueFd(), spoolerCommand(*spooler, *name), options);
 }
 
 void Printer::writeLine(std::string_view text) {
     if (closed_) throw Failure(port_ + " THE PRINTER IS NOT OPEN");
-    if (fd_ < 0) {
-        spooled_.append(text).append("\r\n");
+    if (!device_.valid()) {
+        // The spooler takes text in the system's character set, as every
+        // other program hands it; a printer device gets the PC bytes.
+        feedSpooler(text::cp437::toUtf8(text).append("\r\n"));
         return;
     }
     std::string line;
@@ -122,53 +123,88 @@ void Printer::writeLine(std::string_view text) {
     posix::WriteResult written = posix::WriteResult::Done;
     try {
         const posix::ScopedSignalBlock brokenPipe(SIGPIPE);
-        written = posix::writeAllUntil(fd_, line, deadline);
+        written = posix::writeAllUntil(device_.get(), line, deadline);
     } catch (const Failure& error) {
         throw Failure(port_ + " " + error.reason(), error.errorNumber());
     }
     if (written == posix::WriteResult::TimedOut) throw Failure(port_ + " THE PRINTER IS NOT READY");
 }
 
+void Printer::feedSpooler(std::string_view bytes) {
+    if (!spooler_) {
+        try {
+            spooler_ = posix::RunningProgram::start(spoolerCommand_);
+        } catch (const Failure& error) {
+            closed_ = true;
+            throw Failure(port_ + " THE PRINT SPOOLER COULD NOT BE STARTED: " + error.reason(),
+                          error.errorNumber());
+        }
+    }
+    const posix::InputResult taken = spooler_->write(bytes, posix::Clock::now() + options_.timeout);
+    if (taken == posix::InputResult::Taken) return;
+    closed_ = true;
+    if (taken == posix::InputResult::TimedOut) {
+        spooler_.reset();
+        throw Failure(port_ + " THE PRINT SPOOLER DID NOT ANSWER");
+    }
+    // It stopped reading: how it ended says why.
+    const posix::RunResult result = spooler_->finish(posix::Clock::now() + options_.timeout);
+    spooler_.reset();
+    throw spoolerFailure(result);
+}
+
 void Printer::close() {
     if (closed_) return;
     closed_ = true;
-    if (fd_ >= 0) {
-        const int fd = std::exchange(fd_, -1);
-        if (::close(fd) != 0 && errno != EINTR) {
+    if (device_.valid()) {
+        if (::close(device_.release()) != 0 && errno != EINTR) {
             throw Failure(port_ + " " + describeErrno(errno));
         }
         return;
     }
-    // A printout with no lines runs no job: the spooler would print an
+    // A printout with no lines started no job: the spooler would print an
     // empty page.
-    const std::string printout = std::exchange(spooled_, {});
-    if (printout.empty()) return;
-    // The spooler takes text in the system's character set, as every other
-    // program hands it; a printer device gets the PC bytes themselves.
-    const std::string text = text::cp437::toUtf8(printout);
+    if (!spooler_) return;
+    const posix::RunResult result = spooler_->finish(posix::Clock::now() + options_.timeout);
+    spooler_.reset();
+    if (result.outcome == posix::RunOutcome::Exited && result.status == 0) return;
+    throw spoolerFailure(result);
+}
 
-    const auto spooler = posix::findExecutable(options_.spooler);
-    if (!spooler) throw Failure(port_ + " " + noSpoolerReason(options_.spooler));
-    posix::RunResult result;
-    try {
-        result = posix::runWithInput(*spooler, {spooler->filename().string()}, text,
-                                     posix::Clock::now() + options_.timeout);
-    } catch (const Failure& error) {
-        throw Failure(port_ + " THE PRINT SPOOLER COULD NOT BE STARTED: " + error.reason(),
-                      error.errorNumber());
-    }
+Failure Printer::spoolerFailure(const posix::RunResult& result) const {
     switch (result.outcome) {
         case posix::RunOutcome::Exited:
-            if (result.status == 0) return;
-            throw Failure(port_ + " THE PRINT SPOOLER FAILED WITH EXIT STATUS " +
-                          std::to_string(result.status) + spoolerSays(result.errorText));
+            // CUPS's lp then blames a destination; the cause is the scheduler.
+            if (schedulerIsDown()) {
+                return Failure(port_ +
+                               " THE PRINT SPOOLER FAILED: THE PRINT SCHEDULER IS NOT RUNNING");
+            }
+            return Failure(port_ + " THE PRINT SPOOLER FAILED WITH EXIT STATUS " +
+                           std::to_string(result.status) + spoolerSays(result.errorText));
         case posix::RunOutcome::Signalled:
-            throw Failure(port_ + " THE PRINT SPOOLER WAS STOPPED BY SIGNAL " +
-                          std::to_string(result.status));
+            return Failure(port_ + " THE PRINT SPOOLER WAS STOPPED BY SIGNAL " +
+                           std::to_string(result.status));
         case posix::RunOutcome::TimedOut:
-            throw Failure(port_ + " THE PRINT SPOOLER DID NOT ANSWER");
+            return Failure(port_ + " THE PRINT SPOOLER DID NOT ANSWER");
         case posix::RunOutcome::InputRefused:
-            throw Failure(port_ + " THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+            break;
+    }
+    return Failure(port_ + " THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+}
+
+// "lpstat -r" says "scheduler is not running" in the C locale; anything else
+// (no lpstat, no answer) leaves the spooler's own words to tell.
+bool Printer::schedulerIsDown() const {
+    const auto status = posix::findExecutable(options_.schedulerStatus);
+    if (!status) return false;
+    const posix::Command ask{*status, {status->filename().string(), "-r"}, {"LC_ALL=C"}};
+    try {
+        const posix::RunResult answer =
+            posix::runWithInput(ask, "", posix::Clock::now() + options_.timeout);
+        return answer.outcome == posix::RunOutcome::Exited &&
+               answer.outputText.find("not running") != std::string::npos;
+    } catch (const Failure&) {
+        return false;
     }
 }
 

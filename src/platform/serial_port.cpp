@@ -7,12 +7,20 @@
 // device takes the same lock. A device outside /dev uses its last name.
 // A port setting without a speed ("COM2:") opens at 300 bits per second,
 // the old default of a communications port.
+//
+// The program's own terminal is refused before anything is written or set:
+// the controlling terminal under any name (/dev/tty included) and the
+// device of standard input, output or error. Writing the modem's strings
+// there would change the user's terminal and read the user's keys as the
+// modem's answer.
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +40,7 @@ namespace {
 constexpr const char* kInUse = "THE PORT IS IN USE BY ANOTHER PROGRAM";
 constexpr const char* kNotOpen = "THE PORT IS NOT OPEN";
 constexpr const char* kGone = "THE DEVICE IS NOT CONNECTED";
+constexpr const char* kOwnTerminal = "THAT DEVICE IS THIS PROGRAM'S OWN TERMINAL";
 constexpr int kDefaultSpeed = 300;
 
 struct SpeedCode {
@@ -156,12 +165,33 @@ void releaseLockFile(const fs::path& lockFile) {
     if (lockOwner(lockFile) == ::getpid()) ::unlink(lockFile.c_str());
 }
 
-void configureRaw(int fd, int bitsPerSecond) {
-    termios settings{};
-    if (::tcgetattr(fd, &settings) != 0) failWithErrno(errno);
+bool isOwnTerminal(int fd) {
+    const pid_t session = ::tcgetsid(fd);
+    if (session >= 0 && session == ::getsid(0)) return true;
+    struct stat device {};
+    if (::fstat(fd, &device) != 0) return false;
+    for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat status {};
+        if (::fstat(standard, &status) == 0 && S_ISCHR(status.st_mode) &&
+            status.st_rdev == device.st_rdev) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::unique_ptr<termios> settingsOf(int fd) {
+    auto settings = std::make_unique<termios>();
+    if (::tcgetattr(fd, settings.get()) != 0) failWithErrno(errno);
+    return settings;
+}
+
+void configureRaw(int fd, const termios& original, int bitsPerSecond) {
+    termios settings = original;
     ::cfmakeraw(&settings);
     settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    // HUPCL drops the modem's line when the port is closed: closing ends a call.
+    // HUPCL drops the modem's line when the port is closed: a program ended
+    // before close() still ends the call.
     settings.c_cflag |= CS8 | CLOCAL | CREAD | HUPCL;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
@@ -199,39 +229,47 @@ SerialSetting parseSerialSetting(std::string_view portSetting) {
     throw Failure("THE PORT NAME IS NOT VALID");
 }
 
-SerialPort::SerialPort(int fd, std::string device, fs::path lockFile)
-    : fd_(fd), device_(std::move(device)), lockFile_(std::move(lockFile)) {}
+SerialPort::SerialPort(posix::UniqueFd fd, std::string device, fs::path lockFile,
+                       std::unique_ptr<termios> savedSettings)
+    : fd_(std::move(fd)),
+      device_(std::move(device)),
+      lockFile_(std::move(lockFile)),
+      savedSettings_(std::move(savedSettings)) {}
 
 SerialPort SerialPort::open(std::string_view portSetting, const fs::path& lockDirectory) {
     const SerialSetting setting = parseSerialSetting(portSetting);
     posix::UniqueFd fd(::open(setting.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) failWithErrno(errno);
     if (!::isatty(fd.get())) throw Failure("THAT DEVICE IS NOT A SERIAL PORT");
+    if (isOwnTerminal(fd.get())) throw Failure(kOwnTerminal);
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) throw Failure(kInUse);
         failWithErrno(errno);
     }
     fs::path lockFile = takeLockFile(lockDirectory, setting.device);
     try {
-        configureRaw(fd.get(), setting.speed);
+        std::unique_ptr<termios> saved = settingsOf(fd.get());
+        configureRaw(fd.get(), *saved, setting.speed);
+        return SerialPort(std::move(fd), setting.device, std::move(lockFile), std::move(saved));
     } catch (...) {
         releaseLockFile(lockFile);
         throw;
     }
-    return SerialPort(fd.release(), setting.device, std::move(lockFile));
 }
 
 SerialPort::SerialPort(SerialPort&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
+    : fd_(std::move(other.fd_)),
       device_(std::move(other.device_)),
-      lockFile_(std::exchange(other.lockFile_, {})) {}
+      lockFile_(std::exchange(other.lockFile_, {})),
+      savedSettings_(std::move(other.savedSettings_)) {}
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
     if (this != &other) {
         close();
-        fd_ = std::exchange(other.fd_, -1);
+        fd_ = std::move(other.fd_);
         device_ = std::move(other.device_);
         lockFile_ = std::exchange(other.lockFile_, {});
+        savedSettings_ = std::move(other.savedSettings_);
     }
     return *this;
 }
@@ -241,21 +279,28 @@ SerialPort::~SerialPort() {
 }
 
 void SerialPort::close() noexcept {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
+    // Closing ends a call: DTR is dropped here, since the settings put back
+    // may not drop it on close (no HUPCL). A pseudo-terminal has no DTR.
+    const int dtr = TIOCM_DTR;
+    ::ioctl(fd_.get(), TIOCMBIC, &dtr);
+    // TCSANOW: waiting for output to drain could wait without end on a port
+    // whose line is held.
+    if (savedSettings_) ::tcsetattr(fd_.get(), TCSANOW, savedSettings_.get());
     releaseLockFile(std::exchange(lockFile_, {}));
-    ::flock(fd_, LOCK_UN);
-    ::close(std::exchange(fd_, -1));
+    ::flock(fd_.get(), LOCK_UN);
+    fd_.reset();
 }
 
 void SerialPort::writeLine(std::string_view text, std::chrono::milliseconds timeout) {
-    if (fd_ < 0) throw Failure(kNotOpen);
+    if (!fd_.valid()) throw Failure(kNotOpen);
     std::string line;
     line.reserve(text.size() + 1);
     line.append(text).push_back('\r');
     const auto deadline = posix::Clock::now() + timeout;
     posix::WriteResult written = posix::WriteResult::Done;
     try {
-        written = posix::writeAllUntil(fd_, line, deadline);
+        written = posix::writeAllUntil(fd_.get(), line, deadline);
     } catch (const Failure& error) {
         throwReadError(error.errorNumber());
     }
@@ -265,8 +310,8 @@ void SerialPort::writeLine(std::string_view text, std::chrono::milliseconds time
 }
 
 bool SerialPort::atEnd() {
-    if (fd_ < 0) throw Failure(kNotOpen);
-    pollfd entry{fd_, POLLIN, 0};
+    if (!fd_.valid()) throw Failure(kNotOpen);
+    pollfd entry{fd_.get(), POLLIN, 0};
     const int ready = ::poll(&entry, 1, 0);
     if (ready < 0) return true;
     if (entry.revents & POLLIN) return false;
@@ -275,11 +320,11 @@ bool SerialPort::atEnd() {
 }
 
 std::string SerialPort::readWaiting() {
-    if (fd_ < 0) throw Failure(kNotOpen);
+    if (!fd_.valid()) throw Failure(kNotOpen);
     std::string received;
     char buffer[4096];
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd_.get(), buffer, sizeof buffer);
         if (got > 0) {
             received.append(buffer, static_cast<std::size_t>(got));
             continue;
@@ -291,10 +336,10 @@ std::string SerialPort::readWaiting() {
 }
 
 std::optional<char> SerialPort::readByte(std::chrono::milliseconds timeout) {
-    if (fd_ < 0) throw Failure(kNotOpen);
+    if (!fd_.valid()) throw Failure(kNotOpen);
     const auto deadline = posix::Clock::now() + timeout;
     for (;;) {
-        pollfd entry{fd_, POLLIN, 0};
+        pollfd entry{fd_.get(), POLLIN, 0};
         const int ready = ::poll(&entry, 1, posix::millisecondsUntil(deadline));
         if (ready < 0) {
             if (errno == EINTR) return std::nullopt;
@@ -303,7 +348,7 @@ std::optional<char> SerialPort::readByte(std::chrono::milliseconds timeout) {
         if (ready == 0) return std::nullopt;
         if (!(entry.revents & POLLIN)) throw Failure(kGone);
         char byte = 0;
-        const ssize_t got = ::read(fd_, &byte, 1);
+        const ssize_t got = ::read(fd_.get(), &byte, 1);
         if (got == 1) return byte;
         if (got == 0) throw Failure(kGone);
         if (errno != EAGAIN && errno != EINTR) throwReadError(errno);

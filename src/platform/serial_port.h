@@ -1,6 +1,8 @@
 // The modem's serial port: termios raw 8N1 at the configured speed, taken for
 // exclusive use both ways Linux programs take a port (flock on the open
-// device and a UUCP lock file /var/lock/LCK..NAME), every wait bounded.
+// device and a UUCP lock file /var/lock/LCK..NAME), every wait bounded. The
+// terminal the program runs in is never taken as a port, and a port gets
+// back the terminal settings it had when it is closed.
 //
 // Port settings: "COM1:9600,N,8,1" and "COM2:..." name /dev/ttyS0 and
 // /dev/ttyS1; a port setting starting with "/" names a device path directly
@@ -9,11 +11,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/failure.h"
+#include "platform/posix.h"
+
+struct termios;
 
 namespace telidx::platform {
 
@@ -27,19 +33,21 @@ SerialSetting parseSerialSetting(std::string_view portSetting);
 class SerialPort {
   public:
     // Opens and locks the port. Throws Failure naming the reason (no such
-    // device, permission denied, in use by another program, unknown speed).
+    // device, permission denied, in use by another program, unknown speed,
+    // the program's own terminal).
     // lockDirectory is where UUCP lock files live; one that cannot be written
     // is no error.
     static SerialPort open(std::string_view portSetting,
                            const std::filesystem::path& lockDirectory = "/var/lock");
     SerialPort(SerialPort&& other) noexcept;
+    // The port held before is closed first.
     SerialPort& operator=(SerialPort&& other) noexcept;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
     ~SerialPort();
 
     const std::string& device() const { return device_; }
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_.valid(); }
 
     // The text followed by one carriage return. Throws Failure when the
     // port does not take the bytes within timeout.
@@ -53,14 +61,17 @@ class SerialPort {
     // signal ended the wait early (so that the caller can look at it). Throws
     // Failure when the device is gone.
     std::optional<char> readByte(std::chrono::milliseconds timeout);
-    // Releases the locks and closes the device.
+    // Drops DTR (which ends a call), puts back the device's terminal
+    // settings, releases the locks and closes the device.
     void close() noexcept;
 
   private:
-    SerialPort(int fd, std::string device, std::filesystem::path lockFile);
-    int fd_ = -1;
+    SerialPort(posix::UniqueFd fd, std::string device, std::filesystem::path lockFile,
+               std::unique_ptr<::termios> savedSettings);
+    posix::UniqueFd fd_;
     std::string device_;
-    std::filesystem::path lockFile_;  // empty when no lock file was written
+    std::filesystem::path lockFile_;            // empty when no lock file was written
+    std::unique_ptr<::termios> savedSettings_;  // as the device had them before
 };
 
 }  // namespace telidx::platform

@@ -5,6 +5,8 @@
 # within a bounded time with a message, the hung spooler is ended (no
 # process left behind), the closing question of the dialogue follows, and
 # the program goes on: another list can be asked for, the book is intact.
+# Then a printout larger than the program may hold in memory, which must
+# stream to the spooler.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 e2e_setup
@@ -86,5 +88,34 @@ e2e_answer "DO YOU WANT PRINT ANOTHER LIST? " "n"
 e2e_expect_entry 1 P
 e2e_expect_entry 100 P
 e2e_quit
+
+# --- 100 entries of long fields, 1000 copies (177 MB), under a 100 MB -----
+# memory limit: the spooler, which counts what it is given, gets every byte.
+# (The address sanitizer's shadow memory does not fit under such a limit.)
+print_more_than_memory_holds() {
+    local bin="$E2E_PRIVATE/count-bin" copies counts
+    mkdir -p "$bin"
+    printf '#!/bin/sh\nexec wc -c >>%s\n' "'$E2E_PRIVATE/counts'" >"$bin/lp"
+    chmod +x "$bin/lp"
+    e2e_book "$WORK/LONG.FON" 100 "$(printf 'X%.0s' {1..240})"
+    e2e_start_at_menu bash -c 'ulimit -v 102400 && PATH="$0:$PATH" exec "$1"' "$bin" "$TELIDX_BIN"
+    e2e_load LONG
+    e2e_choose "$E2E_MENU_PRINT"
+    for copies in 1 1000; do
+        print "" "$copies"
+        e2e_wait_for "DO YOU WANT PRINT ANOTHER LIST?" 120
+        ! e2e_screen | grep -q "PRINTER ERROR" || e2e_fail "printer error for $copies copies"
+        e2e_answer "DO YOU WANT PRINT ANOTHER LIST? " "$([[ $copies == 1 ]] && echo y || echo n)"
+    done
+    mapfile -t counts <"$E2E_PRIVATE/counts"
+    [[ ${#counts[@]} == 2 && ${counts[1]} == $((counts[0] * 1000)) ]] ||
+        e2e_fail "the spooler got ${counts[*]} bytes, not one copy and 1000 times as much"
+    e2e_quit
+}
+if grep -q __asan_init "$TELIDX_BIN"; then
+    echo "NOTE $E2E_TEST_NAME: no memory limit under the address sanitizer" >&2
+else
+    print_more_than_memory_holds
+fi
 
 e2e_pass

@@ -56,7 +56,14 @@ class TimedTerminal final : public console::Terminal {
         keys_.pop_front();
         return key;
     }
-    void checkTerminated() override {}
+    // The count-th check (1 for the next) throws Terminated(signal).
+    void terminateAtCheck(int count, int signal) {
+        checksLeft_ = count;
+        signal_ = signal;
+    }
+    void checkTerminated() override {
+        if (checksLeft_ > 0 && --checksLeft_ == 0) throw console::Terminated(signal_);
+    }
     void finish(const console::Screen&) override {}
 
   private:
@@ -67,6 +74,8 @@ class TimedTerminal final : public console::Terminal {
     console::VirtualClock& clock_;
     std::deque<TimedKey> keys_;
     double waited_ = 0;
+    int checksLeft_ = 0;
+    int signal_ = 0;
 };
 
 class OutputScenario : public telidx::testing::ScenarioTest {
@@ -79,11 +88,13 @@ class OutputScenario : public telidx::testing::ScenarioTest {
         usePrinter(stubPrinter());
     }
 
-    // The printer options of the stand-in spooler, no devices.
+    // The printer options of the stand-in spooler, no devices, and no
+    // lpstat (the machine's own must not decide the messages).
     platform::PrinterOptions stubPrinter() const {
         platform::PrinterOptions options;
         options.deviceDirectory = dir() / "nodevices";
         options.spooler = (dir() / "spooler.sh").string();
+        options.schedulerStatus = (dir() / "no-lpstat").string();
         return options;
     }
 

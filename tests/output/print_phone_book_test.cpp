@@ -3,6 +3,7 @@
 #include "output/print_phone_book.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -290,6 +291,26 @@ TEST_F(PrintPhoneBookTest, PortTwoPrintsOnTheSecondDeviceEveryOtherNumberOnTheFi
         EXPECT_EQ(dir().read(device == "lp0" ? "devices/lp1" : "devices/lp0"), "");
         EXPECT_EQ(printed(), "");  // no spooler when the device is there
     }
+}
+
+// A request to end the program during a long printout takes effect after
+// the entry being printed; the job is cancelled (the stand-in spooler never
+// sees the end of its input) and the request goes on to the caller, which
+// saves the book.
+TEST_F(PrintPhoneBookTest, TerminationDuringAPrintoutCancelsItsJob) {
+    addThreeEntries();
+    keys(dialogue("1", "", kAllYes, "2"));
+    // After the first entry of the second copy: three entries have gone out.
+    timedTerminal().terminateAtCheck(4, SIGTERM);
+    int signal = 0;
+    try {
+        printPhoneBook(state());
+    } catch (const console::Terminated& terminated) {
+        signal = terminated.signal();
+    }
+    EXPECT_EQ(signal, SIGTERM);
+    EXPECT_EQ(spoolerJobs(), 0);
+    EXPECT_EQ(book().entryCount(), 3);
 }
 
 TEST_F(PrintPhoneBookTest, UnreachablePrinterGetsAMessageAndTheProgramGoesOn) {

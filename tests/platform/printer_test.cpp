@@ -1,9 +1,11 @@
-// The printer: a stand-in spooler script that keeps what it is given, and
-// fake lp0/lp1 devices in a temporary device directory.
+// The printer: stand-in spooler scripts that keep what they are given (a
+// job counts once its input has ended, as a real spooler hands it on only
+// then), and fake lp0/lp1 devices in a temporary device directory.
 #include "platform/printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/failures.h"
 #include "support/temp_dir.h"
@@ -25,24 +28,65 @@ using testing::TempDir;
 
 using testing::reasonOf;
 
-// Sets PATH for one test and puts the old value back.
-class ScopedPath {
+// Sets (or, given nullopt, unsets) one environment variable for one test
+// and puts the old value back.
+class ScopedVariable {
   public:
-    explicit ScopedPath(const std::string& value) {
-        if (const char* old = std::getenv("PATH")) old_ = old;
-        ::setenv("PATH", value.c_str(), 1);
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
     }
-    ~ScopedPath() {
-        if (old_)
-            ::setenv("PATH", old_->c_str(), 1);
-        else
-            ::unsetenv("PATH");
-    }
-    ScopedPath(const ScopedPath&) = delete;
-    ScopedPath& operator=(const ScopedPath&) = delete;
+    ~ScopedVariable() { set(old_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
 
   private:
+    void set(const std::optional<std::string>& value) const {
+        if (value)
+            ::setenv(name_, value->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    const char* name_;
     std::optional<std::string> old_;
+};
+
+class ScopedPath : public ScopedVariable {
+  public:
+    explicit ScopedPath(const std::string& value) : ScopedVariable("PATH", value) {}
+};
+
+// The first line that arrives on a FIFO within ten seconds, or "" when none
+// came. Opened before the writer, so that the writer's open does not wait.
+class FifoReader {
+  public:
+    explicit FifoReader(const fs::path& path) {
+        if (::mkfifo(path.c_str(), 0600) == 0) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        }
+    }
+    ~FifoReader() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    std::string firstLine() const {
+        std::string got;
+        while (got.find('\n') == std::string::npos) {
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, 10000) <= 0) break;
+            char buffer[256];
+            // Poll waits for a first writer; 0 is that writer gone.
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got.substr(0, got.find('\n'));
+    }
+
+  private:
+    int fd_ = -1;
 };
 
 class PrinterTest : public ::testing::Test {
@@ -59,16 +103,21 @@ class PrinterTest : public ::testing::Test {
         return script;
     }
 
-    // Keeps each job's input in jobN and counts the jobs.
+    // Keeps each job's input in jobN once the input has ended, and counts
+    // the jobs.
     fs::path makeRecordingSpooler() {
         const std::string out = (dir / "spool").string();
-        return makeSpooler("lp", "n=$(ls " + out + " | wc -l)\ncat > " + out + "/job$n");
+        const std::string incoming = (dir / "incoming").string();
+        return makeSpooler("lp", "cat > " + incoming + ".$$\nn=$(ls " + out + " | wc -l)\nmv " +
+                                     incoming + ".$$ " + out + "/job$n");
     }
 
+    // No lpstat by default: the machine's own must not decide the messages.
     PrinterOptions options(const fs::path& spooler, std::chrono::milliseconds timeout = 10s) {
         PrinterOptions chosen;
         chosen.deviceDirectory = dir / "dev";
         chosen.spooler = spooler.string();
+        chosen.schedulerStatus = (dir / "bin" / "no-lpstat").string();
         chosen.timeout = timeout;
         return chosen;
     }
@@ -179,8 +228,11 @@ TEST_F(PrinterTest, SpoolerThatHangsIsBoundedAndReported) {
     for (const auto& [spooler, text] :
          {std::pair{deaf, std::string(1 << 20, 'x')}, std::pair{stuck, std::string("ONE LINE")}}) {
         Printer printer = Printer::open("LPT1:", options(spooler, 300ms));
-        printer.writeLine(text);
-        EXPECT_EQ(reasonOf([&] { printer.close(); }), "LPT1: THE PRINT SPOOLER DID NOT ANSWER")
+        EXPECT_EQ(reasonOf([&] {
+                      printer.writeLine(text);
+                      printer.close();
+                  }),
+                  "LPT1: THE PRINT SPOOLER DID NOT ANSWER")
             << spooler;
     }
 }
@@ -190,9 +242,153 @@ TEST_F(PrinterTest, SpoolerThatStopsReadingDoesNotEndTheProgram) {
     // pipe (SIGPIPE must not end the test process) and the job is not done.
     const fs::path spooler = makeSpooler("lp", "exit 0");
     Printer printer = Printer::open("LPT1:", options(spooler));
-    printer.writeLine(std::string(1 << 20, 'x'));
-    EXPECT_EQ(reasonOf([&] { printer.close(); }),
+    EXPECT_EQ(reasonOf([&] {
+                  printer.writeLine(std::string(1 << 20, 'x'));
+                  printer.close();
+              }),
               "LPT1: THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
+}
+
+struct DestinationCase {
+    std::string port;
+    std::optional<std::string> lpt1;
+    std::optional<std::string> lpt2;
+    std::vector<std::string> arguments;
+};
+
+TEST_F(PrinterTest, SpoolerIsGivenTheJobTitleAndThePortsDestination) {
+    const std::string title = "TELIDX phone book";
+    const std::vector<DestinationCase> cases = {
+        {"LPT1:", std::nullopt, std::nullopt, {"-t", title}},
+        {"LPT2:", std::nullopt, std::nullopt, {"-t", title}},
+        {"LPT1:", "PDF", "office", {"-t", title, "-d", "PDF"}},
+        {"LPT2:", "PDF", "office/duplex", {"-t", title, "-d", "office/duplex"}},
+        {"LPT2:", "PDF", std::nullopt, {"-t", title}},
+        {"LPT1:", "", "office", {"-t", title}},
+        {"LPT1:", "-h evil", std::nullopt, {"-t", title, "-d", "-h evil"}},
+    };
+    const fs::path spooler = makeSpooler(
+        "lp", "printf '%s\\n' \"$@\" > " + (dir / "arguments").string() + "\ncat > /dev/null");
+    for (const DestinationCase& c : cases) {
+        SCOPED_TRACE(c.port + " LPT1=" + c.lpt1.value_or("(unset)") +
+                     " LPT2=" + c.lpt2.value_or("(unset)"));
+        const ScopedVariable lpt1("TELIDX_LPT1", c.lpt1);
+        const ScopedVariable lpt2("TELIDX_LPT2", c.lpt2);
+        Printer printer = Printer::open(c.port, options(spooler));
+        printer.writeLine("TEXT");
+        printer.close();
+        std::string expected;
+        for (const std::string& argument : c.arguments) expected += argument + "\n";
+        EXPECT_EQ(dir.read("arguments"), expected);
+    }
+}
+
+// The stand-in tells on a FIFO that the first line came, keeps reading, and
+// hands the job on only when its input ends.
+TEST_F(PrinterTest, LinesReachTheSpoolerAsTheyArePrintedAndACutShortPrintoutIsNoJob) {
+    fs::create_directory(dir / "spool");
+    const FifoReader started(dir / "started");
+    const std::string incoming = (dir / "incoming").string();
+    const fs::path spooler =
+        makeSpooler("lp", "IFS= read -r first\necho \"$first\" > " + (dir / "started").string() +
+                              "\n{ echo \"$first\"; cat; } > " + incoming + "\nmv " + incoming +
+                              " " + (dir / "spool" / "job").string());
+    {
+        Printer printer = Printer::open("LPT1:", options(spooler));
+        printer.writeLine("FIRST");
+        printer.writeLine("SECOND");
+        EXPECT_EQ(started.firstLine(), "FIRST\r") << "the first line reached the spooler at once";
+        // Dropped without close(), as when an error ends the printout.
+    }
+    EXPECT_EQ(jobCount(), 0u) << "a printout cut short is no job";
+
+    // The same stand-in, closed: one job with every line.
+    Printer printer = Printer::open("LPT1:", options(spooler));
+    printer.writeLine("FIRST");
+    printer.writeLine("SECOND");
+    printer.close();
+    ASSERT_EQ(jobCount(), 1u);
+    EXPECT_EQ(dir.read("spool/job"), "FIRST\r\nSECOND\r\n");
+}
+
+TEST_F(PrinterTest, SpoolerThatFailsMidwayStopsThePrintoutAtOnce) {
+    const fs::path spooler =
+        makeSpooler("lp", "head -c 1000 > /dev/null\necho 'lp: out of paper' >&2\nexit 2");
+    Printer printer = Printer::open("LPT1:", options(spooler));
+    // Far more than a pipe holds: the spooler's end shows before the last line.
+    constexpr int kLines = 10000;
+    int written = 0;
+    const std::string reason = reasonOf([&] {
+        for (; written < kLines; ++written) printer.writeLine(std::string(1000, 'x'));
+    });
+    EXPECT_EQ(reason, "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 2: lp: out of paper");
+    EXPECT_LT(written, kLines);
+    EXPECT_EQ(reasonOf([&] { printer.writeLine("more"); }), "LPT1: THE PRINTER IS NOT OPEN");
+}
+
+// Its first words are the message; the rest is read and dropped, never
+// held: the stand-in looks at how much its standard error holds after it
+// wrote 8 MB there.
+TEST_F(PrinterTest, SpoolersStandardErrorIsKeptOnlyForItsFirstWords) {
+    const std::string held = (dir / "held").string();
+    const fs::path talkative =
+        makeSpooler("lp",
+                    "echo 'lp: Error - no default destination available.' >&2\n"
+                    "head -c 8000000 /dev/zero | tr '\\0' x >&2\n"
+                    "stat -L -c %s /dev/stderr > " +
+                        held + "\ncat > /dev/null\nexit 1");
+    Printer printer = Printer::open("LPT1:", options(talkative));
+    EXPECT_EQ(reasonOf([&] {
+                  printer.writeLine("TEXT");
+                  printer.close();
+              }),
+              "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Error - no default "
+              "destination available.");
+    ASSERT_TRUE(dir.exists("held"));
+    EXPECT_LT(std::stoul(dir.read("held")), 4096u) << "bytes held for the spooler's error text";
+
+    // One that never stops writing there is still given up at the bound.
+    const fs::path endless = makeSpooler("endless", "yes 'lp: still here' >&2");
+    Printer second = Printer::open("LPT1:", options(endless, 300ms));
+    EXPECT_EQ(reasonOf([&] {
+                  second.writeLine("TEXT");
+                  second.close();
+              }),
+              "LPT1: THE PRINT SPOOLER DID NOT ANSWER");
+}
+
+struct SchedulerCase {
+    std::string name;
+    std::optional<std::string> lpstatSays;  // nullopt: there is no lpstat
+    std::string reason;
+};
+
+// CUPS's lp blames a destination when the scheduler is not running.
+TEST_F(PrinterTest, StoppedSchedulerIsNamedInsteadOfTheSpoolersWords) {
+    const std::string spoolerSays =
+        "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Error - "
+        "No default destination.";
+    const std::vector<SchedulerCase> cases = {
+        {"not running", "scheduler is not running",
+         "LPT1: THE PRINT SPOOLER FAILED: THE PRINT SCHEDULER IS NOT RUNNING"},
+        {"running", "scheduler is running", spoolerSays},
+        {"no lpstat", std::nullopt, spoolerSays},
+    };
+    const fs::path spooler = makeSpooler(
+        "lp", "cat > /dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1");
+    for (const SchedulerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrinterOptions chosen = options(spooler);
+        if (c.lpstatSays) {
+            // Answers in the C locale only, as the real one is read.
+            chosen.schedulerStatus =
+                makeSpooler("lpstat", "[ \"$1 $LC_ALL\" = '-r C' ] && echo '" + *c.lpstatSays + "'")
+                    .string();
+        }
+        Printer printer = Printer::open("LPT1:", chosen);
+        printer.writeLine("TEXT");
+        EXPECT_EQ(reasonOf([&] { printer.close(); }), c.reason);
+    }
 }
 
 TEST_F(PrinterTest, ExistingDeviceReceivesTheBytesDirectly) {

@@ -7,10 +7,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,90 @@ TEST_F(SerialPortTest, DevicesThatCannotBeOpenedNameTheReason) {
               "THAT DEVICE IS NOT A SERIAL PORT");
     EXPECT_EQ(reasonOf([&] { SerialPort::open(modem.slavePath() + ":1234", locks.path()); }),
               "THE PORT SPEED 1234 IS NOT SUPPORTED");
+}
+
+// What the action returns, run in a child process of its own session
+// (whose terminal settings, standard input and controlling terminal the
+// action may change); "child failed" when the child did not end well.
+std::string inNewSession(const std::function<std::string()>& action) {
+    int ends[2];
+    if (::pipe(ends) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        ::setsid();
+        const std::string result = action();
+        const bool sent =
+            ::write(ends[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(ends[1]);
+    std::string got;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = ::read(ends[0], buffer, sizeof buffer)) > 0) got.append(buffer, n);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : "child failed";
+}
+
+// The terminal the program runs in is never taken for the modem: its
+// controlling terminal under its own name and as /dev/tty, and the terminal
+// on its standard input. Another terminal still is.
+TEST_F(SerialPortTest, TheProgramsOwnTerminalIsRefused) {
+    const PseudoTerminal controlling;
+    const PseudoTerminal input;
+    const std::string reasons = inNewSession([&] {
+        // Opened without O_NOCTTY by a session leader: its controlling terminal.
+        const int terminal = ::open(controlling.slavePath().c_str(), O_RDWR);
+        const int standardInput = ::open(input.slavePath().c_str(), O_RDWR | O_NOCTTY);
+        if (terminal < 0 || standardInput < 0 || ::dup2(standardInput, STDIN_FILENO) < 0) {
+            return std::string("no terminals");
+        }
+        std::string said;
+        for (const std::string& device :
+             {std::string("/dev/tty"), controlling.slavePath(), input.slavePath()}) {
+            said += reasonOf([&] { SerialPort::open(device + ":9600", locks.path()); }) + "\n";
+        }
+        said += reasonOf([&] { SerialPort::open(modem.setting(), locks.path()); });
+        return said;
+    });
+    const std::string refused = "THAT DEVICE IS THIS PROGRAM'S OWN TERMINAL\n";
+    EXPECT_EQ(reasons, refused + refused + refused + "no error");
+}
+
+TEST_F(SerialPortTest, ClosingPutsBackTheTerminalSettingsThePortHad) {
+    const int watcher = ::open(modem.slavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(watcher, &before), 0);
+    ::cfsetispeed(&before, B2400);
+    ::cfsetospeed(&before, B2400);
+    before.c_iflag |= ICRNL | IXON;
+    before.c_oflag |= OPOST | ONLCR;
+    before.c_lflag |= ICANON | ECHO | ISIG;
+    before.c_cc[VMIN] = 1;
+    ASSERT_EQ(::tcsetattr(watcher, TCSANOW, &before), 0);
+    ASSERT_EQ(::tcgetattr(watcher, &before), 0);
+    {
+        SerialPort port = SerialPort::open(modem.setting(), locks.path());
+        termios open{};
+        ASSERT_EQ(::tcgetattr(watcher, &open), 0);
+        EXPECT_EQ(open.c_lflag & (ICANON | ECHO), 0u) << "raw while open";
+        EXPECT_EQ(::cfgetospeed(&open), B9600);
+        port.writeLine("ATZ");
+    }
+    termios after{};
+    ASSERT_EQ(::tcgetattr(watcher, &after), 0);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(::cfgetospeed(&after), B2400);
+    EXPECT_EQ(::cfgetispeed(&after), B2400);
+    for (std::size_t i = 0; i < NCCS; ++i) EXPECT_EQ(after.c_cc[i], before.c_cc[i]) << "c_cc " << i;
+    ::close(watcher);
 }
 
 TEST_F(SerialPortTest, ClosedPortRefusesFurtherUse) {
