@@ -65,5 +65,8 @@ if(TELIDX_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtinfo6, libsodium23")
 endif()
+# The terminal descriptions beyond the few of ncurses-base: without them a
+# terminal such as xterm-16color, alacritty or putty is unknown to the programs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ncurses-term)
 
 include(CPack)

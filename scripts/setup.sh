@@ -1,17 +1,48 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, from Debian's packages, when it is
-# missing. Safe to run again: it installs nothing that is already there.
+# Installs, from Debian's packages, what one of the project's commands needs
+# and is missing. Safe to run again: it installs nothing that is already
+# there.
+#
+#   scripts/setup.sh           # building and running the programs (scripts/run.sh)
+#   scripts/setup.sh package   # ... and the Debian package (scripts/package.sh)
+#   scripts/setup.sh fuzz      # ... and the fuzz targets (scripts/fuzz.sh)
+#   scripts/setup.sh test      # ... and every test (scripts/test.sh)
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config
-  libncurses-dev libsodium-dev libgtest-dev
-  libunistring-dev locales   # composition for the transliteration; locales to test it in
-  python3-vobject abook      # the contact export and import are checked against them
-  tmux                    # the end-to-end tests
-  man-db dpkg-dev bsdextrautils   # the manual page check and the Debian package
-  clang libclang-rt-dev   # the fuzz targets and the sanitizer build
+  libncurses-dev libsodium-dev
+  libunistring-dev         # composition for the transliteration
+  ncurses-term             # terminal types such as xterm-16color, alacritty and putty
 )
+package_packages=(
+  dpkg-dev file            # dpkg-shlibdeps reads the runtime libraries off the programs
+)
+fuzz_packages=(
+  clang libclang-rt-dev    # libFuzzer and the sanitizers
+)
+test_packages=(
+  libgtest-dev
+  locales                  # locales to test the transliteration in
+  python3-vobject abook    # the contact export and import are checked against them
+  tmux                     # the end-to-end tests
+  man-db bsdextrautils     # the manual page check
+  "${package_packages[@]}" # the package test
+  "${fuzz_packages[@]}"    # the fuzz runs and the sanitizer build
+)
+
+purpose=${1:-run}
+packages=("${run_packages[@]}")
+case "$purpose" in
+  run) ;;
+  package) packages+=("${package_packages[@]}") ;;
+  fuzz) packages+=("${fuzz_packages[@]}") ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh [run|package|fuzz|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

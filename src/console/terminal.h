@@ -1,5 +1,5 @@
 // The terminal seam: what shows the screen model and where keys come from.
-// Two implementations: the ncursesw backend for real terminals and the
+// Two implementations: the terminfo backend for real terminals and the
 // scripted backend for tests.
 #pragma once
 

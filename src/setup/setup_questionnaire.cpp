@@ -165,7 +165,7 @@ void showNotSavedScreen(Console& console, const platform::Failure& error) {
 
 }  // namespace
 
-int runSetup(Console& console, const platform::Directory& directory) {
+SetupOutcome runSetup(Console& console, const platform::Directory& directory) {
     drawOpeningScreen(console);
     console.locate(9, kQuestionColumn);
     const std::string modem = console.inputText("DO YOU HAVE A MODEM", PromptForm::Question);
@@ -175,7 +175,7 @@ int runSetup(Console& console, const platform::Directory& directory) {
         const std::optional<SetupAnswers> answers = askModemQuestions(console);
         if (!answers) {
             showAbortScreen(console);
-            return kExitDone;
+            return SetupOutcome::Aborted;
         }
         configuration = configurationOf(*answers);
     }
@@ -183,10 +183,10 @@ int runSetup(Console& console, const platform::Directory& directory) {
     if (const std::optional<platform::Failure> error =
             writeConfiguration(directory, configuration)) {
         showNotSavedScreen(console, *error);
-        return kExitNotSaved;
+        return SetupOutcome::NotSaved;
     }
     showClosingScreen(console);
-    return kExitDone;
+    return SetupOutcome::Saved;
 }
 
 }  // namespace telidx::setup

@@ -8,15 +8,16 @@
 
 namespace telidx::setup {
 
-// PHONE.CFG was written, or the questionnaire was left without a valid
-// answer (PHONE.CFG then stays as it was).
-inline constexpr int kExitDone = 0;
-// PHONE.CFG could not be written; it stays as it was.
-inline constexpr int kExitNotSaved = 1;
+// How the questionnaire ended; PHONE.CFG stays as it was unless Saved.
+enum class SetupOutcome {
+    Saved,     // PHONE.CFG was written: the closing screen
+    Aborted,   // a question without a valid answer: the abort screen
+    NotSaved,  // PHONE.CFG could not be written: the screen says why
+};
 
 // Runs the questionnaire once, from the opening screen to the closing, abort
-// or failure screen, and returns the program's exit status. Terminated and
-// ScriptExhausted from a key wait pass through; nothing is written then.
-int runSetup(console::Console& console, const platform::Directory& directory);
+// or failure screen. Terminated and ScriptExhausted from a key wait pass
+// through; nothing is written then.
+SetupOutcome runSetup(console::Console& console, const platform::Directory& directory);
 
 }  // namespace telidx::setup

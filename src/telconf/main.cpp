@@ -7,11 +7,17 @@
 #include "console/clock.h"
 #include "console/console.h"
 #include "platform/files.h"
+#include "program/exit_status.h"
+#include "program/startup.h"
+#include "telconf/about.h"
 #include "telconf/telconf_program.h"
 #include "terminal/curses_terminal.h"
 
-int main() {
+int main(int argc, char* argv[]) {
     using namespace telidx;
+    const program::Invocation invocation =
+        program::startProgram(telconf::telconfAbout(), argc, argv);
+    if (invocation.exitStatus) return *invocation.exitStatus;
     try {
         console::Console console(std::make_unique<terminal::CursesTerminal>(),
                                  std::make_unique<console::SystemClock>());
@@ -19,6 +25,6 @@ int main() {
     } catch (const std::exception& error) {
         // The terminal could not be taken over, or could not be restored.
         std::cerr << "TELCONF: " << error.what() << '\n';
-        return telconf::kExitFailed;
+        return program::kExitFailure;
     }
 }

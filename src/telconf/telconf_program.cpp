@@ -3,25 +3,51 @@
 #include "telconf/telconf_program.h"
 
 #include <exception>
+#include <new>
+#include <string>
 
-#include "setup/setup_questionnaire.h"
+#include "program/exit_status.h"
 
 namespace telidx::telconf {
+namespace {
+
+struct Ending {
+    int status = program::kExitSuccess;
+    std::string failure;  // a line for standard error, "" for none
+};
+
+Ending runCatching(console::Console& console, const platform::Directory& directory) {
+    try {
+        return {exitStatusOf(setup::runSetup(console, directory)), ""};
+    } catch (const console::Terminated& terminated) {
+        return {program::exitStatusForSignal(terminated.signal()), ""};
+    } catch (const std::bad_alloc&) {
+        return {program::kExitFailure, "TELCONF: out of memory"};
+    } catch (const std::exception& error) {
+        return {program::kExitFailure, std::string("TELCONF: ") + error.what()};
+    } catch (...) {
+        return {program::kExitFailure, "TELCONF: an unknown failure"};
+    }
+}
+
+}  // namespace
+
+int exitStatusOf(setup::SetupOutcome outcome) {
+    return outcome == setup::SetupOutcome::Saved ? program::kExitSuccess : program::kExitFailure;
+}
 
 int runTelconf(console::Console& console, const platform::Directory& directory,
                std::ostream& errors) {
+    Ending ending = runCatching(console, directory);
     try {
-        const int status = setup::runSetup(console, directory);
         console.finish();
-        return status;
-    } catch (const console::Terminated& terminated) {
-        console.finish();
-        return 128 + terminated.signal();
     } catch (const std::exception& error) {
-        console.finish();
-        errors << "TELCONF: " << error.what() << '\n';
-        return kExitFailed;
+        // The terminal backend's destructor still restores the modes.
+        if (ending.failure.empty()) ending.failure = std::string("TELCONF: ") + error.what();
+        ending.status = program::kExitFailure;
     }
+    if (!ending.failure.empty()) errors << ending.failure << '\n' << std::flush;
+    return ending.status;
 }
 
 }  // namespace telidx::telconf

@@ -6,16 +6,19 @@
 
 #include "console/console.h"
 #include "platform/files.h"
+#include "setup/setup_questionnaire.h"
 
 namespace telidx::telconf {
 
-// An unexpected failure ended the program; its message went to errors.
-inline constexpr int kExitFailed = 2;
+// Success only when PHONE.CFG was written: a script that runs TELCONF can
+// tell an aborted or failed set-up.
+int exitStatusOf(setup::SetupOutcome outcome);
 
 // Runs the questionnaire on PHONE.CFG in the directory and finishes the
-// console. A termination signal during a wait gives 128 + signal (nothing is
-// written then); any other exception gives kExitFailed with a one-line
-// message on errors, printed after the terminal was restored.
+// console. Returns exitStatusOf the outcome; 128 + signal when a termination
+// signal ended a wait (nothing is written then); program::kExitFailure for
+// any other exception, with a one-line message on errors, printed after the
+// terminal was restored.
 int runTelconf(console::Console& console, const platform::Directory& directory,
                std::ostream& errors);
 

@@ -2,6 +2,7 @@
 #include "telidx/dispatcher.h"
 
 #include "files/macro_screen.h"
+#include "program/exit_status.h"
 #include "telidx/menus.h"
 #include "telidx/startup.h"
 
@@ -33,7 +34,7 @@ int runTelidx(screen_kit::ProgramState& state) {
     if (status != ConfigurationStatus::Loaded) return exitStatusFor(status);
     showTitleScreen(state.console);
     runFromMainMenu(state);
-    return 0;
+    return program::kExitSuccess;
 }
 
 }  // namespace telidx::app

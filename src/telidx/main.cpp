@@ -1,18 +1,22 @@
 // TELIDX, the phone book program.
 #include <clocale>
 #include <csignal>
-#include <cstdio>
 #include <exception>
+#include <iostream>
 #include <memory>
-#include <string>
 
 #include "console/clock.h"
+#include "program/exit_status.h"
+#include "program/startup.h"
 #include "screen_kit/program_state.h"
-#include "telidx/dispatcher.h"
-#include "telidx/emergency_save.h"
+#include "telidx/about.h"
+#include "telidx/telidx_program.h"
 #include "terminal/curses_terminal.h"
 
-int main() {
+namespace {
+
+// The screens on the real terminal, in the current directory.
+int runOnTerminal() {
     using namespace telidx;
     std::setlocale(LC_ALL, "");
     // Numbers are read and printed with a decimal point, whatever the locale.
@@ -21,27 +25,24 @@ int main() {
     // by the calls that meet them, never by a signal that ends the program.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-
-    int status = 0;
-    std::string farewell;
     try {
         screen_kit::ProgramState state(
             console::Console(std::make_unique<terminal::CursesTerminal>(),
                              std::make_unique<console::SystemClock>()),
             platform::Directory("."));
-        try {
-            status = app::runTelidx(state);
-        } catch (const console::Terminated& terminated) {
-            // Saved from the main flow, after the wait the signal ended.
-            farewell = app::describe(app::saveUnsavedBook(state));
-            status = 128 + terminated.signal();
-        }
-        state.console.finish();
+        return app::runTelidxProgram(state, std::cerr);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "TELIDX: %s\n", error.what());
-        return 1;
+        // The terminal could not be taken over.
+        std::cerr << "TELIDX: " << error.what() << '\n';
+        return program::kExitFailure;
     }
-    // After the terminal is restored, so that the line stays readable.
-    if (!farewell.empty()) std::fprintf(stderr, "%s\n", farewell.c_str());
-    return status;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const telidx::program::Invocation invocation =
+        telidx::program::startProgram(telidx::app::telidxAbout(), argc, argv);
+    if (invocation.exitStatus) return *invocation.exitStatus;
+    return runOnTerminal();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/boxes.h"
+#include "program/exit_status.h"
 #include "text/field_reader.h"
 
 namespace telidx::app {
@@ -91,7 +92,7 @@ ConfigurationStatus loadConfiguration(console::Console& console,
 }
 
 int exitStatusFor(ConfigurationStatus status) {
-    return status == ConfigurationStatus::Unreadable ? 1 : 0;
+    return status == ConfigurationStatus::Loaded ? program::kExitSuccess : program::kExitFailure;
 }
 
 void showTitleScreen(console::Console& console) {

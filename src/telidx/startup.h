@@ -21,7 +21,8 @@ ConfigurationStatus loadConfiguration(console::Console& console,
                                       const platform::Directory& directory,
                                       phonebook::ModemConfig& modem);
 
-// The exit status the program ends with after a configuration status.
+// The exit status the program ends with after a configuration status: a
+// failure unless PHONE.CFG was loaded, so that a script can tell.
 int exitStatusFor(ConfigurationStatus status);
 
 // The five shaded frames, PHONE BOOK in block letters, "V2.0" and a key.

@@ -19,8 +19,9 @@ declare -A may_include=(
   [dialer]="dialer screen_kit console platform phonebook text"
   [setup]="setup console platform phonebook text"
   [contacts]="contacts phonebook platform text"
-  [telidx]="telidx editing files output dialer contacts screen_kit console terminal platform phonebook text"
-  [telconf]="telconf setup console terminal platform text"
+  [program]="program"
+  [telidx]="telidx program editing files output dialer contacts screen_kit console terminal platform phonebook text"
+  [telconf]="telconf program setup console terminal platform text"
 )
 
 status=0

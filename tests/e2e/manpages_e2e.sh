@@ -101,7 +101,8 @@ check_page() {
 }
 
 check_page "$TELIDX_SOURCE/man/telidx.1" \
-    "NAME" "SYNOPSIS" "DESCRIPTION" "FILES" "EXIT STATUS" "SEE ALSO" \
+    "NAME" "SYNOPSIS" "DESCRIPTION" "OPTIONS" "FILES" "EXIT STATUS" "SEE ALSO" \
+    "telidx [--help | --version]" "--help" "--version" "status 2" "128+n" \
     "PHONE.CFG" "NAME.FON" "NAME.MAC" "NOPASSWORD" "ATDT" "ATDP" "NOMODEM" \
     "Up, Down" "Enter" "Caps Lock and Num Lock" "F1" "F10" "Esc" "Space" "S or s" \
     "type / alone" "Type . (a full stop alone) at the company prompt" \
@@ -113,7 +114,8 @@ check_page "$TELIDX_SOURCE/man/telidx.1" \
     "GNOME Terminal" "xfce4-terminal" "KDE Konsole" "telconf(1)"
 
 check_page "$TELIDX_SOURCE/man/telconf.1" \
-    "NAME" "SYNOPSIS" "DESCRIPTION" "FILES" "EXIT STATUS" "SEE ALSO" \
+    "NAME" "SYNOPSIS" "DESCRIPTION" "OPTIONS" "FILES" "EXIT STATUS" "SEE ALSO" \
+    "telconf [--help | --version]" "--help" "--version" "status 2" "128+n" \
     "PHONE.CFG" "COM1" "COM2" "/dev/ttyS0" "/dev/ttyS1" "ATDT" "ATDP" "NOMODEM" \
     "carriage return and line feed" "/dev/ttyUSB0:9600" "Esc" "telidx(1)"
 

@@ -5,8 +5,9 @@
 # unpacked there must work: TELCONF writes a PHONE.CFG for no modem, and
 # telidx from the unpacked usr/bin starts in tmux on that file, shows its
 # title screen and main menu and quits. The package must declare the
-# terminfo and libsodium runtime libraries, hold both programs under both
-# names, the manual pages and the README, and nothing outside /usr.
+# terminfo and libsodium runtime libraries, recommend ncurses-term (the
+# terminal descriptions), hold both programs under both names, the manual
+# pages and the README, and nothing outside /usr.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 
@@ -33,6 +34,9 @@ for library in libtinfo6 libsodium23; do
     [[ ",$depends," =~ [,\ ]$library[\ ,\(] ]] ||
         e2e_fail "the package does not depend on $library (Depends: $depends)"
 done
+recommends=$(dpkg-deb -f "$package" Recommends)
+[[ ",$recommends," =~ [,\ ]ncurses-term[\ ,\(] ]] ||
+    e2e_fail "the package does not recommend ncurses-term (Recommends: $recommends)"
 
 # Every path in the package lies under /usr.
 if dpkg-deb -c "$package" | awk '{ print $6 }' | grep -v '^\./usr/' | grep -v '^\./$'; then

@@ -14,10 +14,11 @@ down_to() {
     e2e_wait_for "[☼] $1"
 }
 
-# --- No PHONE.CFG: the setup message, left readable after the end ---------
+# --- No PHONE.CFG: the setup message, left readable after the end, and a
+# failure status for scripts --------------------------------------------------
 e2e_start 80 25 "$TELIDX_BIN"
 e2e_wait_exit
-[[ "$(e2e_exit_status)" == 0 ]] || e2e_fail "status $(e2e_exit_status) without PHONE.CFG"
+[[ "$(e2e_exit_status)" == 1 ]] || e2e_fail "status $(e2e_exit_status) without PHONE.CFG"
 # The two lines on rows 1 and 2, the prompt below them.
 e2e_golden setup-message
 [[ ! -e "$WORK/TEST.DIR" ]] || e2e_fail "TEST.DIR was left in the directory"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # TELCONF in a real terminal: answered as a user would, PHONE.CFG compared
 # byte for byte, the closing lines left readable above the shell prompt; and
-# an aborted run that leaves the old PHONE.CFG as it was.
+# an aborted run that ends as a failure and leaves the old PHONE.CFG as it
+# was.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 e2e_setup
@@ -54,6 +55,7 @@ e2e_answer "DO YOU HAVE A MODEM? " "y"
 e2e_wait_for "CHOOSE COM PORT MODEM IS CONNECTED TO"
 e2e_answer "PLEASE CHOOSE: " 3
 e2e_wait_exit
+[[ "$(e2e_exit_status)" == 1 ]] || e2e_fail "the aborted TELCONF ended with status $(e2e_exit_status)"
 # The two lines, PROGRAM ABORTING... blinking on row 3, the prompt below.
 e2e_golden aborted
 [[ "$(od -An -c "$WORK/PHONE.CFG")" == "$before" ]] || e2e_fail "the abort changed PHONE.CFG"

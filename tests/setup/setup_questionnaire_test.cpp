@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -46,8 +47,8 @@ class SetupTest : public telidx::testing::ScenarioTest {
         EXPECT_THROW(runSetup(console(), state().directory), terminal::ScriptExhausted);
     }
     // Runs it on PHONE.CFG in the test's directory, or in another one.
-    int run() { return runSetup(console(), state().directory); }
-    int runIn(const fs::path& directory) {
+    SetupOutcome run() { return runSetup(console(), state().directory); }
+    SetupOutcome runIn(const fs::path& directory) {
         return runSetup(console(), platform::Directory(directory));
     }
 
@@ -205,7 +206,7 @@ TEST_P(WriteTest, WritesThreeLinesAndShowsTheClosingScreen) {
     const WriteCase& c = GetParam();
     keys(c.keys);
 
-    EXPECT_EQ(run(), kExitDone);
+    EXPECT_EQ(run(), SetupOutcome::Saved);
 
     EXPECT_EQ(dir().read("PHONE.CFG"), c.expectedFile);
     EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
@@ -243,7 +244,7 @@ TEST_F(SetupTest, ReplacesAnExistingConfigFile) {
     dir().write("PHONE.CFG", kOldConfig);
     keys("n<Enter>");
 
-    EXPECT_EQ(run(), kExitDone);
+    EXPECT_EQ(run(), SetupOutcome::Saved);
 
     EXPECT_EQ(dir().read("PHONE.CFG"), kNoModemConfig);
     EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
@@ -251,7 +252,7 @@ TEST_F(SetupTest, ReplacesAnExistingConfigFile) {
 
 TEST_F(SetupTest, ClosingScreenIsGreyOnBlack) {
     keys("N<Enter>");
-    ASSERT_EQ(run(), kExitDone);
+    ASSERT_EQ(run(), SetupOutcome::Saved);
 
     for (const auto& [r, c] : {std::pair{1, 1}, {3, 47}, {25, 80}}) {
         EXPECT_EQ(cell(r, c).fg, 7);
@@ -274,7 +275,7 @@ TEST_P(AbortTest, ShowsTheAbortScreenAndLeavesTheOldFile) {
     dir().write("PHONE.CFG", kOldConfig);
     keys(GetParam().keys);
 
-    EXPECT_EQ(run(), kExitDone);
+    EXPECT_EQ(run(), SetupOutcome::Aborted);
 
     EXPECT_EQ(dir().read("PHONE.CFG"), kOldConfig);
     EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});
@@ -298,14 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SetupTest, AbortCreatesNoFile) {
     keys("y<Enter>1<Enter>5<Enter>");
 
-    EXPECT_EQ(run(), kExitDone);
+    EXPECT_EQ(run(), SetupOutcome::Aborted);
 
     EXPECT_TRUE(entriesOf(dir().path()).empty());
 }
 
 TEST_F(SetupTest, AbortScreenBlinksItsLastLineAndLeavesColour23) {
     keys("y<Enter>3<Enter>");
-    ASSERT_EQ(run(), kExitDone);
+    ASSERT_EQ(run(), SetupOutcome::Aborted);
 
     for (int c = 1; c <= 33; ++c) {
         EXPECT_EQ(cell(1, c).fg, 7);
@@ -327,7 +328,7 @@ TEST_F(SetupTest, AbortScreenBlinksItsLastLineAndLeavesColour23) {
 TEST_F(SetupTest, WriteFailureDirectoryThatIsGone) {
     keys("N<Enter>");
 
-    EXPECT_EQ(runIn(dir() / "gone"), kExitNotSaved);
+    EXPECT_EQ(runIn(dir() / "gone"), SetupOutcome::NotSaved);
 
     expectNotSavedScreen();
     EXPECT_TRUE(entriesOf(dir().path()).empty());
@@ -337,7 +338,7 @@ TEST_F(SetupTest, WriteFailureDirectoryPathUnderARegularFile) {
     dir().write("plain", "x");
     keys("y<Enter>2<Enter>3<Enter>1<Enter>ATZ<Enter>");
 
-    EXPECT_EQ(runIn(dir() / "plain"), kExitNotSaved);
+    EXPECT_EQ(runIn(dir() / "plain"), SetupOutcome::NotSaved);
 
     expectNotSavedScreen();
     EXPECT_EQ(dir().read("plain"), "x");
@@ -349,7 +350,7 @@ TEST_F(SetupTest, WriteFailureConfigNameTakenByADirectory) {
     dir().write("PHONE.CFG/inside", "kept");
     keys("N<Enter>");
 
-    EXPECT_EQ(run(), kExitNotSaved);
+    EXPECT_EQ(run(), SetupOutcome::NotSaved);
 
     expectNotSavedScreen();
     EXPECT_EQ(dir().read("PHONE.CFG/inside"), "kept");
@@ -380,7 +381,7 @@ TEST_F(SetupTest, WriteStoppedPartWayKeepsTheOldFile) {
     dir().write("PHONE.CFG", kOldConfig);
     keys("y<Enter>2<Enter>3<Enter>1<Enter>AT S7=45 S0=0 V1 X1<Enter>");
 
-    int status = -1;
+    std::optional<SetupOutcome> status;
     bool limited = false;
     {
         // No test output while the limit holds: it applies to every file.
@@ -390,7 +391,7 @@ TEST_F(SetupTest, WriteStoppedPartWayKeepsTheOldFile) {
     }
     ASSERT_TRUE(limited) << "the file size limit could not be lowered";
 
-    EXPECT_EQ(status, kExitNotSaved);
+    EXPECT_EQ(status, SetupOutcome::NotSaved);
     expectNotSavedScreen();
     EXPECT_EQ(dir().read("PHONE.CFG"), kOldConfig);
     EXPECT_EQ(entriesOf(dir().path()), std::set<std::string>{"PHONE.CFG"});

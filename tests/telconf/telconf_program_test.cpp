@@ -1,6 +1,7 @@
-// The TELCONF program around the questionnaire: the terminal is finished on
-// every way out, a signal gives 128 + signal and writes nothing, any other
-// failure gives a message after the terminal was restored.
+// The TELCONF program around the questionnaire: the exit status of every
+// way out (success only when PHONE.CFG was written), the terminal finished
+// on each, a signal giving 128 + signal and writing nothing, any other
+// failure a message after the terminal was restored.
 #include "telconf/telconf_program.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <sstream>
 
+#include "program/exit_status.h"
 #include "setup/setup_questionnaire.h"
 #include "support/scenario.h"
 
@@ -23,23 +25,52 @@ class TelconfTest : public telidx::testing::ScenarioTest {
     std::ostringstream errors;
 };
 
-TEST_F(TelconfTest, CompletedRunFinishesWithTheClosingScreenLeft) {
-    keys("N<Enter>");
+struct OutcomeCase {
+    const char* name;
+    friend void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+    const char* keys;
+    int status;
+    const char* firstRow;
+    std::string_view file;  // PHONE.CFG afterwards; it held kOldConfig before
+};
 
-    EXPECT_EQ(run(), setup::kExitDone);
+class OutcomeTest : public TelconfTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(OutcomeTest, StatusScreenAndFile) {
+    const OutcomeCase& c = GetParam();
+    dir().write("PHONE.CFG", kOldConfig);
+    keys(c.keys);
+
+    EXPECT_EQ(run(), c.status);
 
     EXPECT_TRUE(terminal().finished());
     EXPECT_EQ(terminal().lastPresented(), screen());
-    EXPECT_EQ(row(1), "YOUR CONFIGURATION INFO HAS BEEN SAVED....");
-    EXPECT_EQ(dir().read("PHONE.CFG"), "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n");
+    EXPECT_EQ(row(1), c.firstRow);
+    EXPECT_EQ(dir().read("PHONE.CFG"), c.file);
     EXPECT_EQ(errors.str(), "");
 }
 
-TEST_F(TelconfTest, WriteFailureStatusPassesThrough) {
+INSTANTIATE_TEST_SUITE_P(
+    Telconf, OutcomeTest,
+    ::testing::Values(OutcomeCase{"NoModemIsWritten", "N<Enter>", program::kExitSuccess,
+                                  "YOUR CONFIGURATION INFO HAS BEEN SAVED....",
+                                  "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n"},
+                      OutcomeCase{"ModemIsWritten", "y<Enter>2<Enter>3<Enter>1<Enter>ATZ<Enter>",
+                                  program::kExitSuccess,
+                                  "YOUR CONFIGURATION INFO HAS BEEN SAVED....",
+                                  "COM2:1200\r\nATDT\r\nATZ\r\n"},
+                      OutcomeCase{"PortOutOfRangeAborts", "y<Enter>3<Enter>", program::kExitFailure,
+                                  "YOU MUST ANSWER ALL QUESTIONS....", kOldConfig},
+                      OutcomeCase{"EmptyInitStringAborts",
+                                  "y<Enter>1<Enter>1<Enter>1<Enter><Enter>", program::kExitFailure,
+                                  "YOU MUST ANSWER ALL QUESTIONS....", kOldConfig}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TelconfTest, WriteFailureEndsAsAFailure) {
     keys("N<Enter>");
 
     EXPECT_EQ(runTelconf(console(), platform::Directory(dir() / "gone"), errors),
-              setup::kExitNotSaved);
+              program::kExitFailure);
 
     EXPECT_TRUE(terminal().finished());
     EXPECT_EQ(row(2), "PHONE.CFG WAS NOT CHANGED.");
@@ -61,7 +92,7 @@ TEST_F(TelconfTest, UnexpectedFailureIsReportedAfterTheTerminalIsRestored) {
     dir().write("PHONE.CFG", kOldConfig);
     keys("y<Enter>");
 
-    EXPECT_EQ(run(), kExitFailed);
+    EXPECT_EQ(run(), program::kExitFailure);
 
     EXPECT_TRUE(terminal().finished());
     EXPECT_EQ(errors.str(), "TELCONF: the key script is used up\n");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program/exit_status.h"
 #include "support/scenario.h"
 #include "telidx/dispatcher.h"
 
@@ -183,7 +184,7 @@ TEST_F(MainMenuTest, WholeRunFromStartUpToQuit) {
 }
 
 TEST_F(MainMenuTest, WithoutConfigurationTheTitleNeverShows) {
-    EXPECT_EQ(runTelidx(state()), 0);
+    EXPECT_EQ(runTelidx(state()), program::kExitFailure);
     EXPECT_EQ(row(1), "YOU MUST RUN THE SETUP PROGRAM BEFORE RUNNING PHONE BOOK");
 }
 

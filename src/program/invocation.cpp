@@ -1,0 +1,85 @@
+// --help, --version and usage errors, answered before the program takes
+// over the terminal.
+#include "program/invocation.h"
+
+#include <cerrno>
+#include <cstring>
+#include <variant>
+
+#include "program/exit_status.h"
+
+namespace telidx::program {
+namespace {
+
+int refuse(std::string_view invoked, const std::string& message, std::ostream& errors) {
+    errors << invoked << ": " << message << "\nTry '" << invoked
+           << " --help' for more information.\n";
+    errors.flush();
+    return kExitUsage;
+}
+
+// Writes an answer to standard output. A full disk or a closed pipe is a
+// failure, as with any GNU program, not a silent success.
+int answer(std::string_view invoked, const std::string& text, std::ostream& out,
+           std::ostream& errors) {
+    errno = 0;
+    out << text;
+    out.flush();
+    if (out) return kExitSuccess;
+    const int error = errno;
+    errors << invoked << ": write error";
+    if (error != 0) errors << ": " << std::strerror(error);
+    errors << '\n';
+    errors.flush();
+    return kExitFailure;
+}
+
+}  // namespace
+
+std::vector<std::string> argumentsOf(int argc, const char* const argv[]) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    return arguments;
+}
+
+std::string invokedName(int argc, const char* const argv[], const About& about) {
+    if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return std::string(about.name);
+    const std::string_view path = argv[0];
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return name.empty() ? std::string(about.name) : std::string(name);
+}
+
+Invocation readInvocation(const About& about, std::string_view invoked,
+                          std::span<const std::string> arguments, std::ostream& out,
+                          std::ostream& errors) {
+    auto parsed = parseCommandLine(arguments, about.options);
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        return {{}, refuse(invoked, error->message, errors)};
+    }
+    CommandLine line = std::get<CommandLine>(std::move(parsed));
+    if (!line.operands.empty()) {
+        return {{}, refuse(invoked, "extra operand '" + line.operands.front() + "'", errors)};
+    }
+    for (const GivenOption& given : line.options) {
+        if (given.name == kHelpOption.name) {
+            return {{}, answer(invoked, helpText(about, invoked), out, errors)};
+        }
+        if (given.name == kVersionOption.name) {
+            return {{}, answer(invoked, versionText(about), out, errors)};
+        }
+    }
+    return {std::move(line), std::nullopt};
+}
+
+std::string helpText(const About& about, std::string_view invoked) {
+    return "Usage: " + std::string(invoked) + " [OPTION]...\n" + std::string(about.summary) +
+           "\n\n" + optionLines(about.options) + "\n" + std::string(about.exitStatus);
+}
+
+std::string versionText(const About& about) {
+    return std::string(about.name) + " (" + std::string(about.package) + ") " +
+           std::string(about.version) + "\n";
+}
+
+}  // namespace telidx::program

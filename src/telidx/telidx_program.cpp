@@ -1,0 +1,71 @@
+// TELIDX's top level: no way out of the screens, an exception included,
+// loses an unsaved book or leaves the terminal in raw mode.
+#include "telidx/telidx_program.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "program/exit_status.h"
+#include "telidx/dispatcher.h"
+#include "telidx/emergency_save.h"
+
+namespace telidx::app {
+namespace {
+
+struct Ending {
+    int status = program::kExitSuccess;
+    bool saveBook = false;
+    std::string failure;  // a line for standard error, "" for none
+};
+
+// Runs body; an exception becomes the way the program ends.
+Ending runCatching(screen_kit::ProgramState& state, const ProgramBody& body) {
+    try {
+        return {body(state), false, ""};
+    } catch (const console::Terminated& terminated) {
+        return {program::exitStatusForSignal(terminated.signal()), true, ""};
+    } catch (const std::bad_alloc&) {
+        return {program::kExitFailure, true, "TELIDX: out of memory"};
+    } catch (const std::exception& error) {
+        return {program::kExitFailure, true, std::string("TELIDX: ") + error.what()};
+    } catch (...) {
+        return {program::kExitFailure, true, "TELIDX: an unknown failure"};
+    }
+}
+
+// The save's own failure (memory still short, say) is told, never thrown.
+std::string saveBook(screen_kit::ProgramState& state) {
+    try {
+        return describe(saveUnsavedBook(state));
+    } catch (const std::exception& error) {
+        return std::string("TELIDX: THE UNSAVED PHONE BOOK COULD NOT BE SAVED: ") + error.what();
+    }
+}
+
+}  // namespace
+
+int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors,
+                     const ProgramBody& body) {
+    Ending ending = runCatching(state, body);
+    // Saved while the screen is still up, so that the lines below come after
+    // the restored terminal.
+    const std::string farewell = ending.saveBook ? saveBook(state) : "";
+    try {
+        state.console.finish();
+    } catch (const std::exception& error) {
+        // The terminal backend's destructor still restores the modes.
+        if (ending.failure.empty()) ending.failure = std::string("TELIDX: ") + error.what();
+        ending.status = program::kExitFailure;
+    }
+    if (!ending.failure.empty()) errors << ending.failure << '\n';
+    if (!farewell.empty()) errors << farewell << '\n';
+    errors.flush();
+    return ending.status;
+}
+
+int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors) {
+    return runTelidxProgram(state, errors, runTelidx);
+}
+
+}  // namespace telidx::app

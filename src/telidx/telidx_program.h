@@ -1,0 +1,25 @@
+// TELIDX as a whole program on a given program state: start-up, the screens
+// until the user quits, and whatever way it ends, an unsaved book saved and
+// the terminal restored with the last screen left readable.
+#pragma once
+
+#include <functional>
+#include <ostream>
+
+#include "screen_kit/program_state.h"
+
+namespace telidx::app {
+
+using ProgramBody = std::function<int(screen_kit::ProgramState&)>;
+
+// Runs body (by default start-up and the screens, runTelidx) and returns the
+// exit status: body's own, 128 + signal when a termination signal ended a
+// wait, program::kExitFailure when an exception reached this level. In the
+// last two cases a book with unsaved changes goes to SAVEDnnn.FON first.
+// The console is finished in every case, and then the failure and the
+// emergency save are told on errors, one line each.
+int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors,
+                     const ProgramBody& body);
+int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors);
+
+}  // namespace telidx::app

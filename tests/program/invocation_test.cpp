@@ -1,0 +1,137 @@
+// What the programs do with their command line before the terminal: the
+// answers to --help and --version, usage errors with the hint, and a
+// command line that lets the program start.
+#include "program/invocation.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "program/exit_status.h"
+
+namespace telidx::program {
+namespace {
+
+constexpr std::array kOptions{kHelpOption, kVersionOption,
+                              Option{"import", "FILE", "read entries from FILE"}};
+constexpr About kAbout{.name = "prog",
+                       .package = "PKG",
+                       .version = "9.1",
+                       .summary = "Do a thing.",
+                       .exitStatus = "Exit status: 0 when done.\n",
+                       .options = kOptions};
+
+struct InvocationCase {
+    const char* name;
+    friend void PrintTo(const InvocationCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<std::string> arguments;
+    std::optional<int> status;  // nullopt: the program starts
+    std::string out;
+    std::string errors;
+};
+
+const std::string kHelp =
+    "Usage: PROG [OPTION]...\n"
+    "Do a thing.\n"
+    "\n"
+    "      --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
+    "      --import=FILE  read entries from FILE\n"
+    "\n"
+    "Exit status: 0 when done.\n";
+const std::string kHint = "Try 'PROG --help' for more information.\n";
+
+class InvocationTest : public ::testing::TestWithParam<InvocationCase> {};
+
+TEST_P(InvocationTest, AnswersOrStarts) {
+    const InvocationCase& c = GetParam();
+    std::ostringstream out;
+    std::ostringstream errors;
+
+    // Named as it was started (an upper-case link, say).
+    const Invocation invocation = readInvocation(kAbout, "PROG", c.arguments, out, errors);
+
+    EXPECT_EQ(invocation.exitStatus, c.status);
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(errors.str(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Invocation, InvocationTest,
+    ::testing::Values(
+        InvocationCase{"NoArguments", {}, std::nullopt, "", ""},
+        InvocationCase{"OnlyTheEndOfOptions", {"--"}, std::nullopt, "", ""},
+        InvocationCase{"AnOptionOfTheProgram", {"--import=a.csv"}, std::nullopt, "", ""},
+        InvocationCase{"Help", {"--help"}, kExitSuccess, kHelp, ""},
+        InvocationCase{"HelpAbbreviated", {"--h"}, kExitSuccess, kHelp, ""},
+        InvocationCase{"Version", {"--version"}, kExitSuccess, "prog (PKG) 9.1\n", ""},
+        InvocationCase{"TheFirstOfTheTwoAnswers",
+                       {"--version", "--help"},
+                       kExitSuccess,
+                       "prog (PKG) 9.1\n",
+                       ""},
+        InvocationCase{
+            "HelpAfterAnotherOption", {"--import", "x", "--help"}, kExitSuccess, kHelp, ""},
+        InvocationCase{
+            "Unknown", {"--frob"}, kExitUsage, "", "PROG: unrecognized option '--frob'\n" + kHint},
+        InvocationCase{"UnknownWinsOverHelp",
+                       {"--help", "--frob"},
+                       kExitUsage,
+                       "",
+                       "PROG: unrecognized option '--frob'\n" + kHint},
+        InvocationCase{
+            "SingleLetter", {"-v"}, kExitUsage, "", "PROG: invalid option -- 'v'\n" + kHint},
+        InvocationCase{
+            "Operand", {"BOOK.FON"}, kExitUsage, "", "PROG: extra operand 'BOOK.FON'\n" + kHint},
+        InvocationCase{"OperandAfterTheEnd",
+                       {"--", "--help"},
+                       kExitUsage,
+                       "",
+                       "PROG: extra operand '--help'\n" + kHint}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stream whose every write fails, as standard output on a full disk.
+class FullDisk : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(InvocationOutputTest, AnAnswerThatCannotBeWrittenIsAFailure) {
+    FullDisk full;
+    std::ostream out(&full);
+    std::ostringstream errors;
+
+    const std::vector<std::string> arguments{"--version"};
+
+    const Invocation invocation = readInvocation(kAbout, "prog", arguments, out, errors);
+
+    EXPECT_EQ(invocation.exitStatus, kExitFailure);
+    EXPECT_TRUE(errors.str().starts_with("prog: write error")) << errors.str();
+}
+
+struct NameCase {
+    std::vector<const char*> argv;
+    std::string expected;
+};
+
+TEST(InvokedNameTest, TheLastPartOfTheProgramPath) {
+    const std::vector<NameCase> cases{
+        {{"/usr/bin/TELIDX"}, "TELIDX"},
+        {{"telconf", "--help"}, "telconf"},
+        {{"./build/x/"}, "prog"},
+        {{""}, "prog"},
+        {{}, "prog"},
+    };
+    for (const NameCase& c : cases) {
+        EXPECT_EQ(invokedName(static_cast<int>(c.argv.size()), c.argv.data(), kAbout), c.expected)
+            << (c.argv.empty() ? "(no argv[0])" : c.argv.front());
+    }
+}
+
+}  // namespace
+}  // namespace telidx::program

@@ -1,0 +1,141 @@
+// TELIDX's top level: whatever ends the screens (the user quitting, a
+// termination signal, an exception of any kind) gives its exit status, an
+// unsaved book goes to SAVEDnnn.FON unless the user quit, the terminal is
+// finished with the last screen left, and the failure and the save are told
+// on standard error after it.
+#include "telidx/telidx_program.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "program/exit_status.h"
+#include "support/scenario.h"
+
+namespace telidx::app {
+namespace {
+
+constexpr std::string_view kSavedLine =
+    "TELIDX: THE UNSAVED PHONE BOOK WAS SAVED TO SAVED001.FON\n";
+constexpr std::string_view kSavedBook =
+    "NOPASSWORD\r\nACME\r\nAnn\r\nLee\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+
+class TelidxProgramTest : public testing::ScenarioTest {
+  protected:
+    // A book of one entry typed and not saved, then body.
+    int runWithUnsavedBook(const ProgramBody& body) {
+        addEntry({"ACME", "Ann", "Lee"});
+        state().bookChanged = true;
+        return runTelidxProgram(state(), errors, body);
+    }
+
+    std::ostringstream errors;
+};
+
+struct EndingCase {
+    const char* name;
+    friend void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+    std::function<int(screen_kit::ProgramState&)> body;
+    int status;
+    std::string_view failureLine;  // before the save's line; "" for none
+    bool saved;
+};
+
+class EndingTest : public TelidxProgramTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingTest, StatusSaveAndMessages) {
+    const EndingCase& c = GetParam();
+
+    EXPECT_EQ(runWithUnsavedBook(c.body), c.status);
+
+    EXPECT_TRUE(terminal().finished());
+    EXPECT_EQ(terminal().lastPresented(), screen());
+    if (c.saved) {
+        EXPECT_EQ(dir().read("SAVED001.FON"), kSavedBook);
+        EXPECT_EQ(errors.str(), std::string(c.failureLine) + std::string(kSavedLine));
+    } else {
+        EXPECT_FALSE(dir().exists("SAVED001.FON"));
+        EXPECT_EQ(errors.str(), c.failureLine);
+    }
+}
+
+int quits(screen_kit::ProgramState&) {
+    return program::kExitSuccess;
+}
+int endsWithTheSetupMessage(screen_kit::ProgramState&) {
+    return program::kExitFailure;
+}
+int isTerminated(screen_kit::ProgramState&) {
+    throw console::Terminated(SIGHUP);
+}
+int runsOutOfMemory(screen_kit::ProgramState&) {
+    throw std::bad_alloc();
+}
+int failsWithAnError(screen_kit::ProgramState&) {
+    throw std::runtime_error("the disk went away");
+}
+int throwsSomethingElse(screen_kit::ProgramState&) {
+    throw 42;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Telidx, EndingTest,
+    ::testing::Values(
+        // Quitting leaves the book behind, as the quit question warns.
+        EndingCase{"Quit", quits, program::kExitSuccess, "", false},
+        EndingCase{"BodysOwnFailure", endsWithTheSetupMessage, program::kExitFailure, "", false},
+        EndingCase{"Signal", isTerminated, 128 + SIGHUP, "", true},
+        EndingCase{"OutOfMemory", runsOutOfMemory, program::kExitFailure, "TELIDX: out of memory\n",
+                   true},
+        EndingCase{"Error", failsWithAnError, program::kExitFailure, "TELIDX: the disk went away\n",
+                   true},
+        EndingCase{"NoStandardException", throwsSomethingElse, program::kExitFailure,
+                   "TELIDX: an unknown failure\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TelidxProgramTest, AFailureWithNothingUnsavedWritesNoFile) {
+    EXPECT_EQ(runTelidxProgram(state(), errors, runsOutOfMemory), program::kExitFailure);
+
+    EXPECT_TRUE(terminal().finished());
+    EXPECT_FALSE(dir().exists("SAVED001.FON"));
+    EXPECT_EQ(errors.str(), "TELIDX: out of memory\n");
+}
+
+TEST_F(TelidxProgramTest, AFailedEmergencySaveIsToldAfterTheFailure) {
+    const auto failsWhereNothingCanBeWritten = [this](screen_kit::ProgramState&) -> int {
+        std::filesystem::remove_all(dir().path());
+        throw std::bad_alloc();
+    };
+
+    EXPECT_EQ(runWithUnsavedBook(failsWhereNothingCanBeWritten), program::kExitFailure);
+
+    EXPECT_TRUE(terminal().finished());
+    const std::string told = errors.str();
+    EXPECT_TRUE(
+        told.starts_with("TELIDX: out of memory\n"
+                         "TELIDX: THE UNSAVED PHONE BOOK COULD NOT BE SAVED: "))
+        << told;
+}
+
+// The real screens: an entry typed on the new book's form, then a failure
+// in the middle of the next one (the key script running out) still saves it.
+TEST_F(TelidxProgramTest, AnExceptionOutOfAScreenSavesTheTypedBook) {
+    dir().write("PHONE.CFG", "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n");
+    keys(" <Enter>y");
+    keys("ACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
+    keys("BETA<Enter>");
+
+    EXPECT_EQ(runTelidxProgram(state(), errors), program::kExitFailure);
+
+    EXPECT_TRUE(terminal().finished());
+    EXPECT_EQ(dir().read("SAVED001.FON"), kSavedBook);
+    EXPECT_EQ(errors.str(), "TELIDX: the key script is used up\n" + std::string(kSavedLine));
+}
+
+}  // namespace
+}  // namespace telidx::app
