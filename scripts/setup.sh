@@ -7,6 +7,7 @@
 #   scripts/setup.sh package   # ... and the Debian package (scripts/package.sh)
 #   scripts/setup.sh fuzz      # ... and the fuzz targets (scripts/fuzz.sh)
 #   scripts/setup.sh test      # ... and every test (scripts/test.sh)
+#   scripts/setup.sh bench     # ... and what the benchmark compares with (bench/)
 set -euo pipefail
 
 run_packages=(
@@ -20,6 +21,9 @@ package_packages=(
 )
 fuzz_packages=(
   clang libclang-rt-dev    # libFuzzer and the sanitizers
+)
+bench_packages=(
+  abook                    # another curses program, for the start-up and memory ratios
 )
 test_packages=(
   libgtest-dev
@@ -38,8 +42,9 @@ case "$purpose" in
   package) packages+=("${package_packages[@]}") ;;
   fuzz) packages+=("${fuzz_packages[@]}") ;;
   test) packages+=("${test_packages[@]}") ;;
+  bench) packages+=("${bench_packages[@]}") ;;
   *)
-    echo "usage: scripts/setup.sh [run|package|fuzz|test]" >&2
+    echo "usage: scripts/setup.sh [run|package|fuzz|test|bench]" >&2
     exit 2
     ;;
 esac
