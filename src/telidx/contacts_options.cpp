@@ -2,8 +2,10 @@
 #include "telidx/contacts_options.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "text/utf8.h"
 
@@ -94,22 +96,27 @@ contacts::ImportRequest importRequest(const CommandLine& line, const GivenOption
     return {command.value, *output, line.has(kPasswordOption.name), line.has(kSplitOption.name)};
 }
 
+// The options that go with a command, refused without it. `command` is the
+// command's name, empty for none.
+void requireTheirCommands(const CommandLine& line, std::string_view command) {
+    const std::string anyCommand = spelled(kExportVCardOption.name) + ", " +
+                                   spelled(kExportCsvOption.name) + " or " +
+                                   spelled(kImportOption.name);
+    const bool imports = command == kImportOption.name;
+    requireCommand(line, kOutputOption, !command.empty(), anyCommand);
+    requireCommand(line, kVCardVersionOption, command == kExportVCardOption.name,
+                   spelled(kExportVCardOption.name));
+    requireCommand(line, kPasswordOption, imports, spelled(kImportOption.name));
+    requireCommand(line, kSplitOption, imports, spelled(kImportOption.name));
+}
+
 Request checkedRequest(const CommandLine& line) {
     requireOnce(line, kOutputOption);
     requireOnce(line, kVCardVersionOption);
     const GivenOption* command = commandIn(line);
-    const std::string_view name = command != nullptr ? command->name : "";
-    const bool imports = name == kImportOption.name;
-    const std::string anyCommand = spelled(kExportVCardOption.name) + ", " +
-                                   spelled(kExportCsvOption.name) + " or " +
-                                   spelled(kImportOption.name);
-    requireCommand(line, kOutputOption, command != nullptr, anyCommand);
-    requireCommand(line, kVCardVersionOption, name == kExportVCardOption.name,
-                   spelled(kExportVCardOption.name));
-    requireCommand(line, kPasswordOption, imports, spelled(kImportOption.name));
-    requireCommand(line, kSplitOption, imports, spelled(kImportOption.name));
+    requireTheirCommands(line, command != nullptr ? command->name : "");
     if (command == nullptr) return ScreensRequest{};
-    if (imports) return importRequest(line, *command);
+    if (command->name == kImportOption.name) return importRequest(line, *command);
     return exportRequest(line, *command);
 }
 
