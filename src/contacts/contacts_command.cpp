@@ -1,4 +1,4 @@
-// The export and import commands: arguments, files, password, report.
+// The export and import commands: files, password, report.
 #include "contacts/contacts_command.h"
 
 #include <fcntl.h>
@@ -42,146 +42,12 @@ constexpr std::size_t kLongestBookName = 8;
 constexpr off_t kLargestInput = 64L * 1024 * 1024;
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kWrongUsage = 2;
 
 // A failure the user is told about: the message, then status 1.
 class CommandError : public std::runtime_error {
   public:
     explicit CommandError(const std::string& message) : std::runtime_error(message) {}
 };
-
-// Arguments that make no command: the message, then status 2.
-class ArgumentError : public std::runtime_error {
-  public:
-    explicit ArgumentError(const std::string& message) : std::runtime_error(message) {}
-};
-
-// ---- Arguments -------------------------------------------------------------
-
-// The arguments one at a time, with the value of an option taken from
-// "--name=value", "-oVALUE" or the next argument.
-class ArgumentReader {
-  public:
-    explicit ArgumentReader(std::span<const std::string_view> arguments) : arguments_(arguments) {}
-
-    bool atEnd() const { return next_ >= arguments_.size(); }
-
-    // The option's name ("--output", "-o") and any value attached to it.
-    std::string_view take() {
-        current_ = arguments_[next_++];
-        attached_.reset();
-        if (current_.starts_with("--")) {
-            if (const auto equals = current_.find('='); equals != std::string_view::npos) {
-                attached_ = current_.substr(equals + 1);
-                return current_.substr(0, equals);
-            }
-        } else if (current_.starts_with("-o") && current_.size() > 2) {
-            attached_ = current_.substr(2);
-            return "-o";
-        }
-        return current_;
-    }
-
-    std::string value(std::string_view option) {
-        if (attached_) return std::string(*attached_);
-        if (atEnd()) throw ArgumentError(std::string(option) + " needs a value");
-        return std::string(arguments_[next_++]);
-    }
-
-    void noValue(std::string_view option) const {
-        if (attached_) throw ArgumentError(std::string(option) + " takes no value");
-    }
-
-  private:
-    std::span<const std::string_view> arguments_;
-    std::size_t next_ = 0;
-    std::string_view current_;
-    std::optional<std::string_view> attached_;
-};
-
-// What the arguments said, before it is checked as a whole.
-struct Options {
-    std::optional<ExportFormat> exportFormat;
-    std::optional<std::string> book;
-    std::optional<std::string> importFile;
-    std::optional<std::string> output;
-    std::optional<VCardVersion> version;
-    bool password = false;
-    bool split = false;
-    bool help = false;
-};
-
-void once(bool alreadyGiven, std::string_view option) {
-    if (alreadyGiven) throw ArgumentError(std::string(option) + " is given twice");
-}
-
-VCardVersion versionNamed(std::string_view name) {
-    if (name == "4.0" || name == "4") return VCardVersion::V4_0;
-    if (name == "3.0" || name == "3") return VCardVersion::V3_0;
-    throw ArgumentError("--vcard-version is 4.0 or 3.0, not " + std::string(name));
-}
-
-void takeExport(Options& options, ExportFormat format, std::string_view option,
-                ArgumentReader& reader) {
-    once(options.exportFormat.has_value() || options.importFile.has_value(), "a command");
-    options.exportFormat = format;
-    options.book = reader.value(option);
-}
-
-Options optionsOf(std::span<const std::string_view> arguments) {
-    Options options;
-    ArgumentReader reader(arguments);
-    while (!reader.atEnd()) {
-        const std::string_view option = reader.take();
-        if (option == "--export-vcard") {
-            takeExport(options, ExportFormat::VCard, option, reader);
-        } else if (option == "--export-csv") {
-            takeExport(options, ExportFormat::Csv, option, reader);
-        } else if (option == "--import") {
-            once(options.exportFormat.has_value() || options.importFile.has_value(), "a command");
-            options.importFile = reader.value(option);
-        } else if (option == "-o" || option == "--output") {
-            once(options.output.has_value(), option);
-            options.output = reader.value(option);
-        } else if (option == "--vcard-version") {
-            once(options.version.has_value(), option);
-            options.version = versionNamed(reader.value(option));
-        } else if (option == "--password") {
-            reader.noValue(option);
-            options.password = true;
-        } else if (option == "--split") {
-            reader.noValue(option);
-            options.split = true;
-        } else if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else if (option.starts_with("-") && option != kStandardStream) {
-            throw ArgumentError("unknown option " + std::string(option));
-        } else {
-            throw ArgumentError("unexpected argument " + std::string(option));
-        }
-    }
-    return options;
-}
-
-CommandLine requestOf(const Options& options) {
-    if (options.help) return HelpRequest{};
-    if (options.exportFormat) {
-        if (options.password || options.split) {
-            return UsageError{"--password and --split go with --import"};
-        }
-        if (options.version && *options.exportFormat != ExportFormat::VCard) {
-            return UsageError{"--vcard-version goes with --export-vcard"};
-        }
-        return ExportRequest{*options.exportFormat, *options.book, options.output,
-                             options.version.value_or(VCardVersion::V4_0)};
-    }
-    if (options.importFile) {
-        if (options.version) return UsageError{"--vcard-version goes with --export-vcard"};
-        if (!options.output) return UsageError{"--import needs -o NAME.FON, the new phone book"};
-        return ImportRequest{*options.importFile, *options.output, options.password, options.split};
-    }
-    return UsageError{"say --export-vcard, --export-csv or --import"};
-}
 
 // ---- Files -----------------------------------------------------------------
 
@@ -513,15 +379,6 @@ int reportFailure(CommandIo& io, const std::string& message) {
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<const std::string_view> arguments) {
-    if (arguments.empty()) return NoCommand{};
-    try {
-        return requestOf(optionsOf(arguments));
-    } catch (const ArgumentError& error) {
-        return UsageError{error.what()};
-    }
-}
-
 int runExport(const ExportRequest& request, CommandIo& io) {
     try {
         // The file and its password line may hold an earlier file's plain
@@ -562,35 +419,6 @@ int runImport(const ImportRequest& request, CommandIo& io) {
     } catch (const CommandError& error) {
         return reportFailure(io, error.what());
     }
-}
-
-std::string usageText() {
-    return "Usage: telidx                      the phone book program\n"
-           "       telidx --export-vcard BOOK.FON [--vcard-version 4.0|3.0] [-o FILE]\n"
-           "       telidx --export-csv BOOK.FON [-o FILE]\n"
-           "       telidx --import FILE -o NAME.FON [--password] [--split]\n"
-           "\n"
-           "Exports write UTF-8 to standard output, or to FILE.\n"
-           "--import reads vCards (2.1, 3.0, 4.0) or CSV with the export's header row into\n"
-           "a new phone book; it reports every field it had to change. --password protects\n"
-           "the new book; --split writes NAME1.FON, NAME2.FON, ... of up to 100 entries\n"
-           "each when there are more than 100 contacts.\n";
-}
-
-int runCommandLine(std::span<const std::string_view> arguments, CommandIo& io) {
-    const CommandLine command = parseCommandLine(arguments);
-    if (const auto* request = std::get_if<ExportRequest>(&command)) return runExport(*request, io);
-    if (const auto* request = std::get_if<ImportRequest>(&command)) return runImport(*request, io);
-    if (std::holds_alternative<HelpRequest>(command)) {
-        io.out << usageText();
-        return kDone;
-    }
-    const std::string message = std::holds_alternative<UsageError>(command)
-                                    ? std::get<UsageError>(command).message
-                                    : "no command";
-    io.err << kProgram << ": " << text::printable(message) << '\n'
-           << "Try 'telidx --help' for the commands.\n";
-    return kWrongUsage;
 }
 
 }  // namespace telidx::contacts

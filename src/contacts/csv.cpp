@@ -6,8 +6,13 @@
 namespace telidx::contacts {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A value that begins with U+FEFF is quoted as well: at the start of a text
+// a reader takes those bytes for the byte order mark and drops them.
 bool needsQuotes(std::string_view value) {
-    return value.find_first_of(",\"\r\n") != std::string_view::npos;
+    return value.find_first_of(",\"\r\n") != std::string_view::npos ||
+           value.starts_with(kByteOrderMark);
 }
 
 bool isLineEnd(char c) {
@@ -120,7 +125,8 @@ std::string csvRecord(std::span<const std::string> values) {
 }
 
 std::vector<CsvRecord> parseCsv(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    // One mark; a second is the first value's own character.
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     return CsvReader(text).records();
 }
 

@@ -19,7 +19,8 @@ struct CsvRecord {
 };
 
 // One record and its CR LF. A record of one empty value is written "",
-// since an empty line is no record.
+// since an empty line is no record; a value that begins with U+FEFF is
+// quoted, since at the start of a text that is the byte order mark.
 std::string csvRecord(std::span<const std::string> values);
 
 // Every record; lines with nothing on them are skipped. Throws FormatError

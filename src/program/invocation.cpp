@@ -11,13 +11,6 @@
 namespace telidx::program {
 namespace {
 
-int refuse(std::string_view invoked, const std::string& message, std::ostream& errors) {
-    errors << invoked << ": " << message << "\nTry '" << invoked
-           << " --help' for more information.\n";
-    errors.flush();
-    return kExitUsage;
-}
-
 // Writes an answer to standard output. A full disk or a closed pipe is a
 // failure, as with any GNU program, not a silent success.
 int answer(std::string_view invoked, const std::string& text, std::ostream& out,
@@ -34,7 +27,26 @@ int answer(std::string_view invoked, const std::string& text, std::ostream& out,
     return kExitFailure;
 }
 
+std::string usageLines(const About& about, std::string_view invoked) {
+    constexpr std::string_view kOneForm = "[OPTION]...";
+    const std::span<const std::string_view> forms =
+        about.forms.empty() ? std::span<const std::string_view>(&kOneForm, 1) : about.forms;
+    std::string lines;
+    for (const std::string_view form : forms) {
+        lines += (lines.empty() ? "Usage: " : "  or:  ") + std::string(invoked) + " " +
+                 std::string(form) + "\n";
+    }
+    return lines;
+}
+
 }  // namespace
+
+int refuseCommandLine(std::string_view invoked, std::string_view message, std::ostream& errors) {
+    errors << invoked << ": " << message << "\nTry '" << invoked
+           << " --help' for more information.\n";
+    errors.flush();
+    return kExitUsage;
+}
 
 std::vector<std::string> argumentsOf(int argc, const char* const argv[]) {
     std::vector<std::string> arguments;
@@ -53,28 +65,32 @@ std::string invokedName(int argc, const char* const argv[], const About& about) 
 Invocation readInvocation(const About& about, std::string_view invoked,
                           std::span<const std::string> arguments, std::ostream& out,
                           std::ostream& errors) {
+    const std::string name(invoked);
     auto parsed = parseCommandLine(arguments, about.options);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        return {{}, refuse(invoked, error->message, errors)};
+        return {name, {}, refuseCommandLine(invoked, error->message, errors)};
     }
     CommandLine line = std::get<CommandLine>(std::move(parsed));
     if (!line.operands.empty()) {
-        return {{}, refuse(invoked, "extra operand '" + line.operands.front() + "'", errors)};
+        return {
+            name,
+            {},
+            refuseCommandLine(invoked, "extra operand '" + line.operands.front() + "'", errors)};
     }
     for (const GivenOption& given : line.options) {
         if (given.name == kHelpOption.name) {
-            return {{}, answer(invoked, helpText(about, invoked), out, errors)};
+            return {name, {}, answer(invoked, helpText(about, invoked), out, errors)};
         }
         if (given.name == kVersionOption.name) {
-            return {{}, answer(invoked, versionText(about), out, errors)};
+            return {name, {}, answer(invoked, versionText(about), out, errors)};
         }
     }
-    return {std::move(line), std::nullopt};
+    return {name, std::move(line), std::nullopt};
 }
 
 std::string helpText(const About& about, std::string_view invoked) {
-    return "Usage: " + std::string(invoked) + " [OPTION]...\n" + std::string(about.summary) +
-           "\n\n" + optionLines(about.options) + "\n" + std::string(about.exitStatus);
+    return usageLines(about, invoked) + std::string(about.summary) + "\n\n" +
+           optionLines(about.options) + "\n" + std::string(about.exitStatus);
 }
 
 std::string versionText(const About& about) {

@@ -23,13 +23,17 @@ struct About {
     std::string_view name;     // "telidx"
     std::string_view package;  // "TELIDX", for the version line
     std::string_view version;
-    std::string_view summary;     // the paragraph after the usage line
+    // The usage lines, each the arguments after the name; none stands for
+    // one line "[OPTION]...".
+    std::span<const std::string_view> forms = {};
+    std::string_view summary;     // the paragraph after the usage lines
     std::string_view exitStatus;  // the closing paragraph
     // Every option, kHelpOption and kVersionOption among them.
     std::span<const Option> options;
 };
 
 struct Invocation {
+    std::string invoked;  // the name the program was started by, for its messages
     CommandLine commandLine;
     // Set when the program ends at once with this status: --help and
     // --version were answered, or the command line was refused.
@@ -48,6 +52,11 @@ std::string invokedName(int argc, const char* const argv[], const About& about);
 Invocation readInvocation(const About& about, std::string_view invoked,
                           std::span<const std::string> arguments, std::ostream& out,
                           std::ostream& errors);
+
+// Refuses a command line: one line of error and the hint to --help on
+// errors. Returns kExitUsage. Also for options that the table reads but
+// that do not go together, which only the program can tell.
+int refuseCommandLine(std::string_view invoked, std::string_view message, std::ostream& errors);
 
 std::string helpText(const About& about, std::string_view invoked);
 std::string versionText(const About& about);

@@ -2,25 +2,49 @@
 #include "telidx/about.h"
 
 #include <array>
+#include <string_view>
+
+#include "telidx/contacts_options.h"
 
 namespace telidx::app {
 namespace {
 
-constexpr std::array kOptions{program::kHelpOption, program::kVersionOption};
+constexpr std::array kOptions{
+    program::kHelpOption, program::kVersionOption, kExportVCardOption,
+    kExportCsvOption,     kImportOption,           kOutputOption,
+    kVCardVersionOption,  kPasswordOption,         kSplitOption,
+};
+
+constexpr std::array<std::string_view, 4> kForms{
+    "[OPTION]...",
+    "--export-vcard=BOOK [--vcard-version=3.0] [-o FILE]",
+    "--export-csv=BOOK [-o FILE]",
+    "--import=FILE -o NAME.FON [--password] [--split]",
+};
 
 constexpr program::About kAbout{
     .name = "telidx",
     .package = "TELIDX",
     .version = TELIDX_VERSION,
+    .forms = kForms,
     .summary =
         "Keep a phone book of up to 100 entries on full-screen colour menus in a\n"
         "terminal of at least 80 x 25. TELIDX works in the current directory,\n"
-        "which must hold PHONE.CFG, the modem settings that telconf writes.",
+        "which must hold PHONE.CFG, the modem settings that telconf writes.\n"
+        "\n"
+        "An export or an import runs in place of the screens and needs no PHONE.CFG.\n"
+        "An export writes the phone book file BOOK in UTF-8 to standard output, or\n"
+        "to the FILE that -o names; a protected book asks for its password on the\n"
+        "terminal. An import reads FILE (\"-\": standard input), vCards or CSV with\n"
+        "the export's header row, into the new phone book file NAME.FON, never\n"
+        "replacing a file, and tells every field it had to change.",
     .exitStatus =
         "Exit status:\n"
-        " 0      the program was left through QUIT PROGRAM\n"
-        " 1      no usable PHONE.CFG, a terminal that cannot be used, or another\n"
-        "        failure (an unsaved book goes to SAVEDnnn.FON first)\n"
+        " 0      the program was left through QUIT PROGRAM, or the export or import\n"
+        "        was done\n"
+        " 1      no usable PHONE.CFG, a terminal that cannot be used, an export or\n"
+        "        import that failed, or another failure (an unsaved book goes to\n"
+        "        SAVEDnnn.FON first)\n"
         " 2      the command line was not understood\n"
         " 128+N  ended by signal N (an unsaved book goes to SAVEDnnn.FON first)\n"
         "\n"

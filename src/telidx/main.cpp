@@ -1,4 +1,5 @@
-// TELIDX, the phone book program.
+// TELIDX, the phone book program: its screens, or the export or import its
+// command line asks for.
 #include <clocale>
 #include <csignal>
 #include <exception>
@@ -6,10 +7,13 @@
 #include <memory>
 
 #include "console/clock.h"
+#include "contacts/contacts_command.h"
+#include "contacts/password_prompt.h"
 #include "program/exit_status.h"
 #include "program/startup.h"
 #include "screen_kit/program_state.h"
 #include "telidx/about.h"
+#include "telidx/contacts_options.h"
 #include "telidx/telidx_program.h"
 #include "terminal/curses_terminal.h"
 
@@ -41,8 +45,11 @@ int runOnTerminal() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const telidx::program::Invocation invocation =
-        telidx::program::startProgram(telidx::app::telidxAbout(), argc, argv);
+    using namespace telidx;
+    const program::Invocation invocation = program::startProgram(app::telidxAbout(), argc, argv);
     if (invocation.exitStatus) return *invocation.exitStatus;
-    return runOnTerminal();
+    // An export or import works on the standard streams, the password
+    // typed at the terminal without echo.
+    contacts::CommandIo io{std::cin, std::cout, std::cerr, contacts::askPasswordOnTerminal};
+    return app::runInvocation(invocation, io, runOnTerminal);
 }

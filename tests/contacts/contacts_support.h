@@ -1,10 +1,8 @@
-// What the contact tests share: entries written field by field, fixture
-// files, and the entries and report that text imports to.
+// What the contact tests share: entries written field by field, and the
+// entries and the phone book files that the formats must carry unchanged.
 #pragma once
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,13 +17,6 @@ inline phonebook::PhoneEntry entryOf(const std::array<std::string, 10>& fields) 
     phonebook::PhoneEntry entry;
     for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) entry.field(f) = fields[f - 1];
     return entry;
-}
-
-inline std::string fixture(std::string_view name) {
-    std::ifstream in(std::string(TELIDX_CONTACT_FIXTURES) + "/" + std::string(name),
-                     std::ios::binary);
-    if (!in) throw std::runtime_error("no fixture " + std::string(name));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The fields of each entry, for readable failures.

@@ -28,6 +28,11 @@ TEST(Csv, ReadsRecordsTheWaySpreadsheetsWriteThem) {
         {"\xEF\xBB\xBF"
          "a,b\r\n",
          {{"a", "b"}}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a,b\r\n",
+         {{"\xEF\xBB\xBF"
+           "a",
+           "b"}}},
         {"\"x, y\",\"say \"\"hi\"\"\"\r\n", {{"x, y", "say \"hi\""}}},
         {"\"two\r\nlines\",z\r\n", {{"two\r\nlines", "z"}}},
         {",,\r\n", {{"", "", ""}}},
@@ -66,6 +71,12 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
         {{"two\nlines", ""}, "\"two\nlines\",\r\n"},
         {{"", ""}, ",\r\n"},
         {{""}, "\"\"\r\n"},
+        {{"\xEF\xBB\xBF"
+          "a",
+          "\xEF\xBB\xBF"},
+         "\"\xEF\xBB\xBF"
+         "a\",\"\xEF\xBB\xBF\"\r\n"},
+        {{"a\xEF\xBB\xBF"}, "a\xEF\xBB\xBF\r\n"},
     };
     for (const auto& [values, line] : cases) {
         EXPECT_EQ(csvRecord(values), line);

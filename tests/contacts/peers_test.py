@@ -1,13 +1,12 @@
-"""The contact commands against other programs.
+"""The export and import of telidx against other programs.
 
 The vCards the export writes are read by a vCard library (python3-vobject)
 with every field checked, the CSV by Python's csv module, and both by another
 address book program (abook). The vCards abook writes are imported. The
 password prompt is typed at a real pseudo-terminal.
 
-Run by CTest with Debian's /usr/bin/python3; CONTACTS_DRIVER names the
-driver that runs the commands as the program's main does. A missing peer
-fails the test: scripts/setup.sh installs them.
+Run by CTest with Debian's /usr/bin/python3; TELIDX_BIN names the built
+telidx. A missing peer fails the test: scripts/setup.sh installs them.
 """
 
 import configparser
@@ -23,7 +22,7 @@ import unittest
 
 import vobject
 
-DRIVER = os.path.abspath(os.environ["CONTACTS_DRIVER"])
+TELIDX = os.path.abspath(os.environ["TELIDX_BIN"])
 ABOOK = shutil.which("abook")
 FIELDS = ["Company", "First Name", "Last Name", "Title", "Address", "City", "State",
           "Zip Code", "Phone Number", "Comment"]
@@ -97,8 +96,8 @@ class Peers(unittest.TestCase):
         with open(self.path(name), "rb") as source:
             return source.read()
 
-    def driver(self, *arguments, status=0):
-        done = subprocess.run([DRIVER, *arguments], cwd=self.dir, capture_output=True,
+    def telidx(self, *arguments, status=0):
+        done = subprocess.run([TELIDX, *arguments], cwd=self.dir, capture_output=True,
                               env=self.env, stdin=subprocess.DEVNULL, timeout=120)
         self.assertEqual(done.returncode, status, done.stderr.decode(errors="replace"))
         return done
@@ -116,7 +115,7 @@ class Peers(unittest.TestCase):
 
     def export_vcards(self, entries, *options):
         self.write("BOOK.FON", book_file(entries))
-        self.driver("--export-vcard", "BOOK.FON", *options, "-o", "book.vcf")
+        self.telidx("--export-vcard", "BOOK.FON", *options, "-o", "book.vcf")
         with open(self.path("book.vcf"), encoding="utf-8", newline="") as source:
             return source.read()
 
@@ -153,7 +152,7 @@ class Peers(unittest.TestCase):
 
     def test_csv_read_by_pythons_csv_module(self):
         self.write("BOOK.FON", book_file(BOOK))
-        self.driver("--export-csv", "BOOK.FON", "-o", "book.csv")
+        self.telidx("--export-csv", "BOOK.FON", "-o", "book.csv")
         with open(self.path("book.csv"), encoding="utf-8", newline="") as source:
             rows = list(csv.reader(source, strict=True))
         self.assertEqual(rows, [FIELDS] + [text(entry) for entry in BOOK])
@@ -177,7 +176,7 @@ class Peers(unittest.TestCase):
 
     def test_abook_reads_the_csv(self):
         self.write("BOOK.FON", book_file(SHORT_BOOK))
-        self.driver("--export-csv", "BOOK.FON", "-o", "book.csv")
+        self.telidx("--export-csv", "BOOK.FON", "-o", "book.csv")
         records = self.abook("--informat", "allcsv", "--infile", "book.csv")
         # abook takes the columns by place (no header row; its own fields in
         # this order) and keeps a row only when its first column is filled.
@@ -201,7 +200,7 @@ class Peers(unittest.TestCase):
         subprocess.run([ABOOK, "--convert", "--informat", "abook", "--infile", "people.abook",
                         "--outformat", "vcard", "--outfile", "people.vcf"],
                        cwd=self.dir, env=self.env, check=True, timeout=120)
-        done = self.driver("--import", "people.vcf", "-o", "PEOPLE.FON")
+        done = self.telidx("--import", "people.vcf", "-o", "PEOPLE.FON")
         self.assertEqual(self.read("PEOPLE.FON"), book_file([
             [b"", b"J\x81rgen", b"Oberg", b"", b"Hauptstra\xe1e 5, Hinterhaus", b"M\x81nchen",
              b"Bayern", b"80331", b"+49 89 1",
@@ -215,7 +214,7 @@ class Peers(unittest.TestCase):
 
 
 class TerminalPrompt(unittest.TestCase):
-    """The password is typed at a pseudo-terminal that is the driver's own."""
+    """The password is typed at a pseudo-terminal that is telidx's own."""
 
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="telidx-prompt-")
@@ -226,13 +225,13 @@ class TerminalPrompt(unittest.TestCase):
         shutil.rmtree(self.dir)
 
     def at_terminal(self, arguments, answers):
-        """Runs the driver on a terminal, types each answer after its prompt,
+        """Runs telidx on a terminal, types each answer after its prompt,
         and gives back the exit status and everything the terminal showed."""
         pid, fd = pty.fork()
         if pid == 0:
             try:
                 os.chdir(self.dir)
-                os.execv(DRIVER, [DRIVER, *arguments])
+                os.execv(TELIDX, [TELIDX, *arguments])
             finally:
                 os._exit(127)
         shown = b""
@@ -242,7 +241,7 @@ class TerminalPrompt(unittest.TestCase):
             ready, _, _ = select.select([fd], [], [], max(0, deadline - time.monotonic()))
             if not ready:
                 os.kill(pid, 9)
-                self.fail("the driver waited for more than it was given: %r" % shown)
+                self.fail("telidx waited for more than it was given: %r" % shown)
             try:
                 chunk = os.read(fd, 4096)
             except OSError:
@@ -279,7 +278,7 @@ class TerminalPrompt(unittest.TestCase):
         self.assertNotIn(b"hunter2", shown)
 
     def test_without_a_terminal_no_password_is_asked(self):
-        done = subprocess.run([DRIVER, "--import", "in.csv", "-o", "LOCKED.FON", "--password"],
+        done = subprocess.run([TELIDX, "--import", "in.csv", "-o", "LOCKED.FON", "--password"],
                               cwd=self.dir, capture_output=True, stdin=subprocess.DEVNULL,
                               start_new_session=True, timeout=120)
         self.assertEqual(done.returncode, 1)

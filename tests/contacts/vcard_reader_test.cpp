@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 #include "contacts/entry_import.h"
 #include "contacts_support.h"
 #include "text/cp437.h"
@@ -12,7 +16,14 @@ namespace {
 
 using testing::entryOf;
 using testing::fieldsOf;
-using testing::fixture;
+
+// A file of tests/contacts/fixtures.
+std::string fixture(std::string_view name) {
+    std::ifstream in(std::string(TELIDX_CONTACT_FIXTURES) + "/" + std::string(name),
+                     std::ios::binary);
+    if (!in) throw std::runtime_error("no fixture " + std::string(name));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Expected fields are written in UTF-8 for reading; all of it is in 437.
 std::string cp(std::string_view utf8) {

@@ -37,10 +37,21 @@ expect_output() {
     help)
         [[ "$(head -n 1 "$file")" == "Usage: $invoked [OPTION]..." ]] ||
             e2e_fail "$invoked --help begins: $(head -n 1 "$file")"
-        local line
-        for line in "      --help     display this help and exit" \
-            "      --version  output version information and exit" "Exit status:" \
-            " 2      the command line was not understood" "The manual: man $lower"; do
+        local line lines
+        if [[ "$lower" == telidx ]]; then
+            lines=("      --help                   display this help and exit"
+                "      --version                output version information and exit"
+                "  or:  $invoked --export-vcard=BOOK [--vcard-version=3.0] [-o FILE]"
+                "  or:  $invoked --export-csv=BOOK [-o FILE]"
+                "  or:  $invoked --import=FILE -o NAME.FON [--password] [--split]"
+                "  -o, --output=FILE            the export's file, the import's NAME.FON"
+                "      --split                  over 100 contacts: NAME1.FON, NAME2.FON, ...")
+        else
+            lines=("      --help     display this help and exit"
+                "      --version  output version information and exit")
+        fi
+        for line in "${lines[@]}" "Exit status:" " 2      the command line was not understood" \
+            "The manual: man $lower"; do
             grep -qxF -- "$line" "$file" || e2e_fail "$invoked --help lacks the line: $line"
         done
         ;;
@@ -93,6 +104,44 @@ BOOK|2|-|{name}: extra operand 'BOOK'
 |1|-|{NAME}: standard input and output must be a terminal
 --|1|-|{NAME}: standard input and output must be a terminal
 EOF
+
+# The export and import options of telidx: combinations that do not go
+# together are refused like any other command line, before a file is read.
+# arguments | the message
+while IFS='|' read -r arguments err; do
+    read -r -a words <<<"$arguments"
+    for program in telidx TELIDX; do
+        set +e
+        "$BIN/$program" "${words[@]}" </dev/null >"$OUT" 2>"$ERR"
+        got=$?
+        set -e
+        [[ "$got" == 2 ]] || e2e_fail "$program $arguments: status $got instead of 2 ($(cat "$ERR"))"
+        expect_output - "$OUT" "$program"
+        expect_output "$err"$'\n'"$hint" "$ERR" "$program"
+    done
+done <<'EOF'
+--split|{name}: option '--split' goes with '--import'
+--export-csv BOOK.FON --password|{name}: option '--password' goes with '--import'
+-o out.csv|{name}: option '--output' goes with '--export-vcard', '--export-csv' or '--import'
+--import in.csv --export-csv BOOK.FON|{name}: options '--import' and '--export-csv' are two commands; give one
+--import in.csv|{name}: option '--import' needs '--output' (-o NAME.FON), the new phone book
+--export-csv BOOK.FON --vcard-version=3.0|{name}: option '--vcard-version' goes with '--export-vcard'
+--export-vcard BOOK.FON --vcard-version=2.1|{name}: invalid argument '2.1' for '--vcard-version': 4.0 or 3.0
+--export|{name}: option '--export' is ambiguous; possibilities: '--export-vcard' '--export-csv'
+EOF
+
+# An export piped into an import gives back the same file, without a
+# terminal and without PHONE.CFG; the import reports on standard error.
+printf 'NOPASSWORD\r\nAcme, Inc.\r\nKari\r\nNordmann\r\n\r\n\r\nOslo\r\n\r\n0150\r\n+47 22\r\n\r\n' \
+    >"$WORK/BOOK.FON"
+for format in csv vcard; do
+    rm -f "$WORK/COPY.FON"
+    (cd "$WORK" && "$BIN/telidx" "--export-$format" BOOK.FON </dev/null |
+        "$BIN/telidx" --import - -o COPY 2>"$ERR")
+    cmp "$WORK/BOOK.FON" "$WORK/COPY.FON" || e2e_fail "--export-$format and --import changed the book"
+    expect_output "telidx: 1 contact written to COPY.FON" "$ERR" telidx
+done
+rm -f "$WORK/BOOK.FON" "$WORK/COPY.FON"
 
 # An answer that cannot be written is a failure, not a silent success.
 for program in telidx telconf; do

@@ -111,7 +111,12 @@ check_page "$TELIDX_SOURCE/man/telidx.1" \
     "plain text" "Argon2id" "does not encrypt" \
     "without regard to letter case" "8.3" "atomically" \
     "SIGTERM or SIGHUP" "SAVEDnnn.FON" "80 columns by 25 rows" \
-    "GNOME Terminal" "xfce4-terminal" "KDE Konsole" "telconf(1)"
+    "GNOME Terminal" "xfce4-terminal" "KDE Konsole" "telconf(1)" \
+    "telidx --export-vcard=BOOK [--vcard-version=3.0] [-o FILE]" \
+    "telidx --export-csv=BOOK [-o FILE]" \
+    "telidx --import=FILE -o NAME.FON [--password] [--split]" \
+    "RFC 6350" "RFC 4180" "-o, --output=FILE" "NAME1.FON" "without echo" \
+    "telidx --export-csv=FRIENDS.FON -o friends.csv" "telidx --import=contacts.vcf -o MOBILE"
 
 check_page "$TELIDX_SOURCE/man/telconf.1" \
     "NAME" "SYNOPSIS" "DESCRIPTION" "OPTIONS" "FILES" "EXIT STATUS" "SEE ALSO" \

@@ -30,7 +30,7 @@ fi
 # The package's control fields.
 [[ "$(dpkg-deb -f "$package" Package)" == telidx ]] || e2e_fail "the package is not named telidx"
 depends=$(dpkg-deb -f "$package" Depends)
-for library in libtinfo6 libsodium23; do
+for library in libtinfo6 libsodium23 libunistring2; do
     [[ ",$depends," =~ [,\ ]$library[\ ,\(] ]] ||
         e2e_fail "the package does not depend on $library (Depends: $depends)"
 done

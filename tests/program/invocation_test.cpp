@@ -56,6 +56,7 @@ TEST_P(InvocationTest, AnswersOrStarts) {
     // Named as it was started (an upper-case link, say).
     const Invocation invocation = readInvocation(kAbout, "PROG", c.arguments, out, errors);
 
+    EXPECT_EQ(invocation.invoked, "PROG");
     EXPECT_EQ(invocation.exitStatus, c.status);
     EXPECT_EQ(out.str(), c.out);
     EXPECT_EQ(errors.str(), c.errors);
@@ -112,6 +113,23 @@ TEST(InvocationOutputTest, AnAnswerThatCannotBeWrittenIsAFailure) {
 
     EXPECT_EQ(invocation.exitStatus, kExitFailure);
     EXPECT_TRUE(errors.str().starts_with("prog: write error")) << errors.str();
+}
+
+TEST(HelpTextTest, EachUsageFormOnALineOfItsOwn) {
+    constexpr std::array<std::string_view, 2> kForms{"[OPTION]...", "--import=FILE"};
+    About about = kAbout;
+    about.forms = kForms;
+    EXPECT_TRUE(helpText(about, "PROG")
+                    .starts_with("Usage: PROG [OPTION]...\n"
+                                 "  or:  PROG --import=FILE\n"
+                                 "Do a thing.\n"))
+        << helpText(about, "PROG");
+}
+
+TEST(RefusalTest, OneLineAndTheHintForWhatOnlyTheProgramRefuses) {
+    std::ostringstream errors;
+    EXPECT_EQ(refuseCommandLine("PROG", "option '--import' needs a friend", errors), kExitUsage);
+    EXPECT_EQ(errors.str(), "PROG: option '--import' needs a friend\n" + kHint);
 }
 
 struct NameCase {

@@ -1,0 +1,149 @@
+// The contacts' options taken together, and their run.
+#include "telidx/contacts_options.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "text/utf8.h"
+
+namespace telidx::app {
+namespace {
+
+using program::CommandLine;
+using program::GivenOption;
+using program::Option;
+
+constexpr std::array kCommands{&kExportVCardOption, &kExportCsvOption, &kImportOption};
+
+// Why the options make no request; caught by requestOf.
+struct Refusal {
+    std::string message;
+};
+
+[[noreturn]] void refuse(std::string message) {
+    throw Refusal{std::move(message)};
+}
+
+std::string spelled(std::string_view name) {
+    return "'--" + std::string(name) + "'";
+}
+
+bool isCommand(std::string_view name) {
+    for (const Option* command : kCommands) {
+        if (command->name == name) return true;
+    }
+    return false;
+}
+
+void requireOnce(const CommandLine& line, const Option& option) {
+    int given = 0;
+    for (const GivenOption& each : line.options) given += each.name == option.name ? 1 : 0;
+    if (given > 1) refuse("option " + spelled(option.name) + " is given twice");
+}
+
+// The one command given, or none.
+const GivenOption* commandIn(const CommandLine& line) {
+    const GivenOption* command = nullptr;
+    for (const GivenOption& given : line.options) {
+        if (!isCommand(given.name)) continue;
+        if (command != nullptr && command->name == given.name) {
+            refuse("option " + spelled(given.name) + " is given twice");
+        }
+        if (command != nullptr) {
+            refuse("options " + spelled(command->name) + " and " + spelled(given.name) +
+                   " are two commands; give one");
+        }
+        command = &given;
+    }
+    return command;
+}
+
+void requireCommand(const CommandLine& line, const Option& option, bool fits,
+                    std::string_view commands) {
+    if (line.has(option.name) && !fits) {
+        refuse("option " + spelled(option.name) + " goes with " + std::string(commands));
+    }
+}
+
+contacts::VCardVersion versionNamed(std::string_view name) {
+    if (name == "4.0" || name == "4") return contacts::VCardVersion::V4_0;
+    if (name == "3.0" || name == "3") return contacts::VCardVersion::V3_0;
+    refuse("invalid argument '" + text::printable(name) + "' for " +
+           spelled(kVCardVersionOption.name) + ": 4.0 or 3.0");
+}
+
+contacts::ExportRequest exportRequest(const CommandLine& line, const GivenOption& command) {
+    contacts::ExportRequest request;
+    request.format = command.name == kExportCsvOption.name ? contacts::ExportFormat::Csv
+                                                           : contacts::ExportFormat::VCard;
+    request.book = command.value;
+    request.output = line.valueOf(kOutputOption.name);
+    if (const auto version = line.valueOf(kVCardVersionOption.name)) {
+        request.version = versionNamed(*version);
+    }
+    return request;
+}
+
+contacts::ImportRequest importRequest(const CommandLine& line, const GivenOption& command) {
+    const std::optional<std::string> output = line.valueOf(kOutputOption.name);
+    if (!output) {
+        refuse("option " + spelled(kImportOption.name) + " needs " + spelled(kOutputOption.name) +
+               " (-o NAME.FON), the new phone book");
+    }
+    return {command.value, *output, line.has(kPasswordOption.name), line.has(kSplitOption.name)};
+}
+
+// The options that go with a command, refused without it. `command` is the
+// command's name, empty for none.
+void requireTheirCommands(const CommandLine& line, std::string_view command) {
+    const std::string anyCommand = spelled(kExportVCardOption.name) + ", " +
+                                   spelled(kExportCsvOption.name) + " or " +
+                                   spelled(kImportOption.name);
+    const bool imports = command == kImportOption.name;
+    requireCommand(line, kOutputOption, !command.empty(), anyCommand);
+    requireCommand(line, kVCardVersionOption, command == kExportVCardOption.name,
+                   spelled(kExportVCardOption.name));
+    requireCommand(line, kPasswordOption, imports, spelled(kImportOption.name));
+    requireCommand(line, kSplitOption, imports, spelled(kImportOption.name));
+}
+
+Request checkedRequest(const CommandLine& line) {
+    requireOnce(line, kOutputOption);
+    requireOnce(line, kVCardVersionOption);
+    const GivenOption* command = commandIn(line);
+    requireTheirCommands(line, command != nullptr ? command->name : "");
+    if (command == nullptr) return ScreensRequest{};
+    if (command->name == kImportOption.name) return importRequest(line, *command);
+    return exportRequest(line, *command);
+}
+
+}  // namespace
+
+std::variant<Request, program::UsageError> requestOf(const CommandLine& line) {
+    try {
+        return checkedRequest(line);
+    } catch (const Refusal& refusal) {
+        return program::UsageError{refusal.message};
+    }
+}
+
+int runInvocation(const program::Invocation& invocation, contacts::CommandIo& io,
+                  const std::function<int()>& runScreens) {
+    const auto request = requestOf(invocation.commandLine);
+    if (const auto* error = std::get_if<program::UsageError>(&request)) {
+        return program::refuseCommandLine(invocation.invoked, error->message, io.err);
+    }
+    const Request& asked = std::get<Request>(request);
+    if (const auto* exported = std::get_if<contacts::ExportRequest>(&asked)) {
+        return contacts::runExport(*exported, io);
+    }
+    if (const auto* imported = std::get_if<contacts::ImportRequest>(&asked)) {
+        return contacts::runImport(*imported, io);
+    }
+    return runScreens();
+}
+
+}  // namespace telidx::app

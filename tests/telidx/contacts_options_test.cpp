@@ -1,0 +1,487 @@
+// TELIDX's command line for the contacts' export and import, through the
+// program's one option table and parser: what each command line asks for
+// or why it is refused, and the commands run on real files in a directory
+// of their own.
+#include "telidx/contacts_options.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <ostream>
+#include <sstream>
+
+#include "contacts/contacts_support.h"
+#include "contacts/phone_book_text.h"
+#include "phonebook/password.h"
+#include "phonebook/phone_book_file.h"
+#include "platform/directory_listing.h"
+#include "program/exit_status.h"
+#include "support/temp_dir.h"
+#include "telidx/about.h"
+
+namespace telidx::app {
+namespace {
+
+using contacts::PhoneBookText;
+using contacts::readPhoneBookText;
+using contacts::testing::bookFile;
+using contacts::testing::entryOf;
+using contacts::testing::fieldsOf;
+using contacts::testing::trickyEntries;
+using phonebook::PhoneEntry;
+
+std::string described(const contacts::ExportRequest& request) {
+    std::string text =
+        request.format == contacts::ExportFormat::Csv ? "export CSV" : "export vCard";
+    if (request.format == contacts::ExportFormat::VCard) {
+        text += request.version == contacts::VCardVersion::V3_0 ? " 3.0" : " 4.0";
+    }
+    return text + " of " + request.book + " to " + request.output.value_or("standard output");
+}
+
+std::string described(const contacts::ImportRequest& request) {
+    return "import " + request.input + " to " + request.output +
+           (request.password ? ", password" : "") + (request.split ? ", split" : "");
+}
+
+// What the arguments ask for, as text; "error: " and the message when the
+// parser or the options taken together refuse them.
+std::string requestFor(const std::vector<std::string>& arguments) {
+    std::ostringstream out;
+    std::ostringstream errors;
+    const program::Invocation invocation =
+        program::readInvocation(telidxAbout(), "telidx", arguments, out, errors);
+    if (invocation.exitStatus) {
+        const std::string text = errors.str();
+        return "error: " + text.substr(0, text.find('\n')).substr(std::string("telidx: ").size());
+    }
+    const auto request = requestOf(invocation.commandLine);
+    if (const auto* error = std::get_if<program::UsageError>(&request)) {
+        return "error: " + error->message;
+    }
+    const Request& asked = std::get<Request>(request);
+    if (const auto* exported = std::get_if<contacts::ExportRequest>(&asked)) {
+        return described(*exported);
+    }
+    if (const auto* imported = std::get_if<contacts::ImportRequest>(&asked)) {
+        return described(*imported);
+    }
+    return "screens";
+}
+
+struct RequestCase {
+    const char* name;
+    friend void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+    std::vector<std::string> arguments;
+    std::string expected;
+};
+
+class RequestTest : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestTest, AsksForOrRefuses) {
+    EXPECT_EQ(requestFor(GetParam().arguments), GetParam().expected);
+}
+
+constexpr std::string_view kAnyCommand = "'--export-vcard', '--export-csv' or '--import'";
+
+INSTANTIATE_TEST_SUITE_P(
+    ContactsOptions, RequestTest,
+    ::testing::Values(
+        RequestCase{"Nothing", {}, "screens"},
+        RequestCase{"OnlyTheEndOfOptions", {"--"}, "screens"},
+        RequestCase{
+            "VCard", {"--export-vcard", "B.FON"}, "export vCard 4.0 of B.FON to standard output"},
+        RequestCase{"VCardThreeToAFile",
+                    {"--export-vcard=B.FON", "--vcard-version", "3.0", "--output=x.vcf"},
+                    "export vCard 3.0 of B.FON to x.vcf"},
+        RequestCase{"VersionsByTheirMajorNumber",
+                    {"--vcard-version=3", "--export-vcard", "B"},
+                    "export vCard 3.0 of B to standard output"},
+        RequestCase{"VersionFour",
+                    {"--export-vcard", "B", "--vcard-version", "4"},
+                    "export vCard 4.0 of B to standard output"},
+        RequestCase{"CsvWithTheOutputFirst",
+                    {"-ox.csv", "--export-csv", "B.FON"},
+                    "export CSV of B.FON to x.csv"},
+        RequestCase{
+            "StandardOutputNamed", {"--export-csv", "B", "-o", "-"}, "export CSV of B to -"},
+        RequestCase{"Import",
+                    {"--import", "in.vcf", "-o", "NEW.FON", "--password", "--split"},
+                    "import in.vcf to NEW.FON, password, split"},
+        RequestCase{"ImportOfStandardInput", {"--import", "-", "-o", "N"}, "import - to N"},
+        RequestCase{"Abbreviated",
+                    {"--imp=in.csv", "--o=N", "--pass", "--sp"},
+                    "import in.csv to N, password, split"},
+        RequestCase{
+            "AbbreviatedCsv", {"--export-c=B", "--o=out.csv"}, "export CSV of B to out.csv"},
+        RequestCase{"AbbreviatedVCard",
+                    {"--export-v", "B", "--vc=3.0"},
+                    "export vCard 3.0 of B to standard output"},
+        RequestCase{"ValueMissing",
+                    {"--export-vcard"},
+                    "error: option '--export-vcard' requires an argument"},
+        RequestCase{"Unknown", {"--bogus"}, "error: unrecognized option '--bogus'"},
+        RequestCase{"NoShortHelp", {"-h"}, "error: invalid option -- 'h'"},
+        RequestCase{"Operand", {"B.FON"}, "error: extra operand 'B.FON'"},
+        RequestCase{"AmbiguousExport",
+                    {"--export", "B"},
+                    "error: option '--export' is ambiguous; possibilities: '--export-vcard' "
+                    "'--export-csv'"},
+        RequestCase{"AmbiguousV",
+                    {"--v"},
+                    "error: option '--v' is ambiguous; possibilities: '--version' "
+                    "'--vcard-version'"},
+        RequestCase{"OutputWithoutACommand",
+                    {"-o", "x"},
+                    "error: option '--output' goes with " + std::string(kAnyCommand)},
+        RequestCase{"ImportWithoutItsBook",
+                    {"--import", "x"},
+                    "error: option '--import' needs '--output' (-o NAME.FON), the new phone book"},
+        RequestCase{"VersionWithCsv",
+                    {"--export-csv", "b", "--vcard-version", "3.0"},
+                    "error: option '--vcard-version' goes with '--export-vcard'"},
+        RequestCase{"VersionWithImport",
+                    {"--import", "a", "-o", "N", "--vcard-version", "3.0"},
+                    "error: option '--vcard-version' goes with '--export-vcard'"},
+        RequestCase{"VersionAlone",
+                    {"--vcard-version=3.0"},
+                    "error: option '--vcard-version' goes with '--export-vcard'"},
+        RequestCase{"VersionUnknown",
+                    {"--export-vcard", "b", "--vcard-version", "2.1"},
+                    "error: invalid argument '2.1' for '--vcard-version': 4.0 or 3.0"},
+        RequestCase{"VersionWithAControlByte",
+                    {"--export-vcard", "b", "--vcard-version", "\x1b[2J"},
+                    "error: invalid argument '\\x1B[2J' for '--vcard-version': 4.0 or 3.0"},
+        RequestCase{"SplitWithAnExport",
+                    {"--export-csv", "b", "--split"},
+                    "error: option '--split' goes with '--import'"},
+        RequestCase{"PasswordWithAnExport",
+                    {"--export-vcard", "b", "--password"},
+                    "error: option '--password' goes with '--import'"},
+        RequestCase{"SplitAlone", {"--split"}, "error: option '--split' goes with '--import'"},
+        RequestCase{
+            "PasswordAlone", {"--password"}, "error: option '--password' goes with '--import'"},
+        RequestCase{"TwoCommands",
+                    {"--import", "a", "--export-csv", "b"},
+                    "error: options '--import' and '--export-csv' are two commands; give one"},
+        RequestCase{"TheSameCommandTwice",
+                    {"--export-csv", "a", "--export-csv", "b"},
+                    "error: option '--export-csv' is given twice"},
+        RequestCase{"OutputTwice",
+                    {"--import", "a", "-o", "x", "-o", "y"},
+                    "error: option '--output' is given twice"},
+        RequestCase{"VersionTwice",
+                    {"--export-vcard", "a", "--vcard-version=3", "--vcard-version=3"},
+                    "error: option '--vcard-version' is given twice"},
+        RequestCase{"FlagWithAValue",
+                    {"--import", "a", "-o", "x", "--password=yes"},
+                    "error: option '--password' doesn't allow an argument"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A directory, the three streams and the passwords the user will type; the
+// command line read as the program reads it.
+class Commands : public ::testing::Test {
+  protected:
+    Commands() {
+        io_.askPassword = [this](std::string_view prompt) -> std::optional<std::string> {
+            prompts_.emplace_back(prompt);
+            if (typed_.empty()) return std::nullopt;
+            std::string answer = typed_.front();
+            typed_.pop_front();
+            return answer;
+        };
+        io_.directory = dir_.path();
+    }
+
+    int run(const std::vector<std::string>& arguments) {
+        err_.str("");
+        out_.str("");
+        const program::Invocation invocation =
+            program::readInvocation(telidxAbout(), "telidx", arguments, out_, err_);
+        if (invocation.exitStatus) return *invocation.exitStatus;
+        return runInvocation(invocation, io_, [this] {
+            ++screensRun_;
+            return kScreensStatus;
+        });
+    }
+
+    // Told apart from every status the commands give.
+    static constexpr int kScreensStatus = 42;
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    telidx::testing::TempDir dir_;
+    std::istringstream in_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::deque<std::string> typed_;
+    std::vector<std::string> prompts_;
+    int screensRun_ = 0;
+    contacts::CommandIo io_{in_, out_, err_, {}};
+};
+
+TEST_F(Commands, RoundTripsGiveBackTheSameFileByteForByte) {
+    const std::string book = bookFile(trickyEntries());
+    dir_.write("BOOK.FON", book);
+    const std::vector<std::vector<std::string>> exports{
+        {"--export-vcard", "BOOK.FON", "-o", "book.vcf"},
+        {"--export-vcard", "BOOK.FON", "--vcard-version", "3.0", "-o", "book.vcf"},
+        {"--export-csv", "BOOK.FON", "-o", "book.vcf"},
+    };
+    for (const auto& arguments : exports) {
+        ASSERT_EQ(run(arguments), 0) << err_.str();
+        ASSERT_EQ(run({"--import", "book.vcf", "-o", "COPY.FON"}), 0) << err_.str();
+        EXPECT_EQ(dir_.read("COPY.FON"), book) << arguments[0];
+        EXPECT_EQ(err_.str(), "telidx: " + std::to_string(trickyEntries().size()) +
+                                  " contacts written to COPY.FON\n");
+        std::filesystem::remove(dir_ / "COPY.FON");
+    }
+}
+
+TEST_F(Commands, ExportGoesToStandardOutputOrAFileAndFindsTheBookInAnyCase) {
+    dir_.write("BOOK.FON", bookFile({contacts::testing::kKari}));
+    ASSERT_EQ(run({"--export-csv", "book.fon"}), 0) << err_.str();
+    const std::string csv = out_.str();
+    EXPECT_TRUE(csv.starts_with("Company,First Name,Last Name,")) << csv;
+    EXPECT_NE(csv.find("\"Acme, Inc.\",Kari,Nordmann,"), std::string::npos) << csv;
+    ASSERT_EQ(run({"--export-csv", "BOOK.FON", "-o", "out.csv"}), 0);
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(dir_.read("out.csv"), csv);
+    ASSERT_EQ(run({"--export-vcard", "BOOK.FON", "-o", "-"}), 0);
+    EXPECT_TRUE(out_.str().starts_with("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kari Nordmann\r\n"));
+}
+
+TEST_F(Commands, ExportOfAProtectedBookAsksItsPassword) {
+    dir_.write("SECRET.FON", bookFile({contacts::testing::kKari},
+                                      phonebook::makePasswordLine("open sesame").value()));
+    dir_.write("PLAIN.FON", bookFile({contacts::testing::kKari}, "old plain"));
+
+    typed_ = {"open sesamE"};
+    EXPECT_EQ(run({"--export-vcard", "SECRET.FON"}), 1);
+    EXPECT_EQ(err_.str(), "telidx: SECRET.FON: ACCESS DENIED\n");
+    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(prompts_, std::vector<std::string>{"Password for SECRET.FON: "});
+
+    EXPECT_EQ(run({"--export-vcard", "SECRET.FON"}), 1);  // nothing typed
+    EXPECT_EQ(err_.str(),
+              "telidx: SECRET.FON: no password was typed (it is asked at the terminal)\n");
+
+    typed_ = {"open sesame"};
+    EXPECT_EQ(run({"--export-vcard", "SECRET.FON"}), 0) << err_.str();
+    EXPECT_NE(out_.str().find("FN:Kari Nordmann"), std::string::npos);
+
+    typed_ = {"old plain"};
+    EXPECT_EQ(run({"--export-csv", "PLAIN.FON"}), 0) << err_.str();
+}
+
+TEST_F(Commands, ExportSaysWhereTheBookStopsAsTheLoadWould) {
+    std::vector<PhoneEntry> many(101, contacts::testing::kKari);
+    many[100].firstName = "Number 101";
+    dir_.write("MANY.FON", bookFile(many));
+    dir_.write("CUT.FON", "NOPASSWORD\r\nAcme\r\nKari\r\n");
+    dir_.write("EMPTY.FON", "");
+
+    ASSERT_EQ(run({"--export-csv", "MANY.FON"}), 0);
+    EXPECT_EQ(err_.str(),
+              "telidx: warning: MANY.FON holds more than 100 entries; the first 100 are "
+              "exported, as the load reads them\n");
+    EXPECT_EQ(out_.str().find("Number 101"), std::string::npos);
+
+    ASSERT_EQ(run({"--export-csv", "CUT.FON"}), 0);
+    EXPECT_EQ(err_.str(),
+              "telidx: warning: CUT.FON stops early: its last entry is cut short, or a line "
+              "holds bytes this program never writes; the 1 entries before that are "
+              "exported, as the load takes them\n");
+    EXPECT_NE(out_.str().find("\r\nAcme,Kari,,,,,,,,\r\n"), std::string::npos) << out_.str();
+
+    EXPECT_EQ(run({"--export-csv", "EMPTY.FON"}), 1);
+    EXPECT_EQ(err_.str(), "telidx: EMPTY.FON: not a phone book file: it is empty\n");
+    EXPECT_EQ(run({"--export-csv", "NONE.FON"}), 1);
+    EXPECT_TRUE(err_.str().starts_with("telidx: NONE.FON: ")) << err_.str();
+}
+
+TEST_F(Commands, ImportReportsEachChangedFieldAndReadsStandardInput) {
+    in_.str(
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Łukasz Ørsted\r\nN:Ørsted;Łukasz;;;\r\n"
+        "TEL;TYPE=cell:+48 1\r\nTEL;TYPE=work:+48 2\r\nEMAIL:l@example.pl\r\nEND:VCARD\r\n");
+    ASSERT_EQ(run({"--import", "-", "-o", "polish"}), 0) << err_.str();
+    EXPECT_EQ(err_.str(),
+              "contact 1 (Łukasz Ørsted):\n"
+              "  First Name: Ł→L\n"
+              "  Last Name: Ø→O\n"
+              "  Comment: added TEL (work), EMAIL\n"
+              "telidx: 1 contact written to polish.FON\n");
+    EXPECT_EQ(dir_.read("polish.FON"),
+              bookFile({entryOf({"", "Lukasz", "Orsted", "", "", "", "", "", "+48 1",
+                                 "TEL (work): +48 2; EMAIL: l@example.pl"})}));
+}
+
+TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
+    dir_.write("in.csv",
+               "Company,First Name,Last Name,Title,Address,City,State,Zip Code,"
+               "Phone Number,Comment\r\nAcme,,,,,,,,,\r\n");
+    typed_ = {"Øl og brød", "Øl og brød"};
+    ASSERT_EQ(run({"--import", "in.csv", "-o", "LOCKED.FON", "--password"}), 0) << err_.str();
+    EXPECT_EQ(prompts_,
+              (std::vector<std::string>{"Password for LOCKED.FON: ", "The same password again: "}));
+    EXPECT_NE(err_.str().find("note: the password holds letters"), std::string::npos);
+    const PhoneBookText book = readPhoneBookText(dir_.read("LOCKED.FON"));
+    EXPECT_TRUE(phonebook::isDigestLine(book.passwordLine));
+    // The program's password entry types Ø as O and ø as o.
+    EXPECT_TRUE(phonebook::passwordMatches(book.passwordLine, "Ol og brod"));
+    EXPECT_FALSE(phonebook::passwordMatches(book.passwordLine, "ol og brod"));
+    EXPECT_EQ(fieldsOf(book.entries),
+              fieldsOf({entryOf({"Acme", "", "", "", "", "", "", "", "", ""})}));
+
+    typed_ = {"one", "two"};
+    EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
+    EXPECT_EQ(err_.str(), "telidx: the two passwords differ; nothing was written\n");
+    typed_ = {"王", "王"};
+    EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
+    EXPECT_EQ(err_.str(),
+              "telidx: the password holds a character that the program's password entry "
+              "cannot take\n");
+    EXPECT_FALSE(dir_.exists("OTHER.FON"));
+}
+
+std::string csvOf(int rows) {
+    std::string text =
+        "Company,First Name,Last Name,Title,Address,City,State,Zip Code,Phone Number,Comment\r\n";
+    for (int i = 1; i <= rows; ++i) text += "C" + std::to_string(i) + ",,,,,,,,,\r\n";
+    return text;
+}
+
+// The load's search: the listing line of the file starts with the key.
+bool loadFinds(const std::filesystem::path& directory, std::string_view name) {
+    const std::string listing =
+        platform::listDirectory(directory, "*.FON", platform::ListingForm::Full);
+    return listing.find("\r\n" + phonebook::listingKey(name)) != std::string::npos;
+}
+
+TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
+    dir_.write("big.csv", csvOf(250));
+    EXPECT_EQ(run({"--import", "big.csv", "-o", "BIG.FON"}), 1);
+    EXPECT_EQ(err_.str(),
+              "telidx: big.csv holds 250 contacts; a phone book holds at most 100. Add --split "
+              "to write BIG1.FON to BIG3.FON, 3 files of up to 100 entries each\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
+
+    ASSERT_EQ(run({"--import", "big.csv", "-o", "BIG.FON", "--split"}), 0) << err_.str();
+    EXPECT_EQ(err_.str(), "telidx: 250 contacts written to BIG1.FON, BIG2.FON, BIG3.FON\n");
+    int next = 1;
+    for (const std::string_view name : {"BIG1", "BIG2", "BIG3"}) {
+        EXPECT_TRUE(loadFinds(dir_.path(), name)) << name;
+        const PhoneBookText book = readPhoneBookText(dir_.read(std::string(name) + ".FON"));
+        EXPECT_EQ(book.passwordLine, "NOPASSWORD");
+        EXPECT_EQ(book.entries.size(), name == "BIG3" ? 50u : 100u);
+        for (const PhoneEntry& entry : book.entries) {
+            EXPECT_EQ(entry.company, "C" + std::to_string(next++));
+        }
+    }
+    EXPECT_EQ(next, 251);
+}
+
+TEST_F(Commands, ExactlyAHundredContactsNeedNoSplit) {
+    dir_.write("full.csv", csvOf(100));
+    ASSERT_EQ(run({"--import", "full.csv", "-o", "FULL"}), 0) << err_.str();
+    EXPECT_EQ(readPhoneBookText(dir_.read("FULL.FON")).entries.size(), 100u);
+    dir_.write("one.csv", csvOf(1));
+    ASSERT_EQ(run({"--import", "one.csv", "-o", "ONE", "--split"}), 0) << err_.str();
+    EXPECT_TRUE(dir_.exists("ONE1.FON"));
+}
+
+TEST_F(Commands, SplitNamesMustStayNamesTheLoadCanFind) {
+    dir_.write("big.csv", csvOf(1001));
+    EXPECT_EQ(run({"--import", "big.csv", "-o", "SEVENCH.FON", "--split"}), 1);
+    EXPECT_EQ(err_.str(),
+              "telidx: with 11 numbered files the name may have at most 6 characters, so that "
+              "SEVENCH11.FON is one the load can find\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
+}
+
+TEST_F(Commands, ImportWritesOnlyNewFilesWithNamesTheLoadCanFind) {
+    dir_.write("in.csv", csvOf(2));
+    dir_.write("old.fon", "NOPASSWORD\r\n");
+    EXPECT_EQ(run({"--import", "in.csv", "-o", "OLD.FON"}), 1);
+    EXPECT_NE(err_.str().find("old.fon exists; the import writes new phone books only"),
+              std::string::npos)
+        << err_.str();
+    EXPECT_EQ(dir_.read("old.fon"), "NOPASSWORD\r\n");
+
+    for (const std::string_view bad :
+         {"NINECHARS.FON", "TWO WORD.FON", "A,B.FON", "BOOK.TXT", ".FON", "a.b.FON", "X\\Y.FON"}) {
+        EXPECT_EQ(run({"--import", "in.csv", "-o", std::string(bad)}), 1) << bad;
+        EXPECT_NE(err_.str().find("not a name the load can find"), std::string::npos) << bad;
+    }
+    std::filesystem::create_directory(dir_ / "sub");
+    ASSERT_EQ(run({"--import", "in.csv", "-o", "sub/new.fon"}), 0) << err_.str();
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "sub" / "new.fon"));
+    EXPECT_EQ(files(), (std::vector<std::string>{"in.csv", "old.fon", "sub"}));
+}
+
+TEST_F(Commands, TextThatIsNotContactsLeavesNoFileBehind) {
+    dir_.write("broken.vcf", "BEGIN:VCARD\r\nFN:One\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Two\r\n");
+    EXPECT_EQ(run({"--import", "broken.vcf", "-o", "NEW.FON"}), 1);
+    EXPECT_EQ(err_.str(), "telidx: broken.vcf: line 4: this vCard has no END:VCARD\n");
+    dir_.write("broken.csv", "Company,First Name\r\n");
+    EXPECT_EQ(run({"--import", "broken.csv", "-o", "NEW.FON"}), 1);
+    EXPECT_TRUE(
+        err_.str().starts_with("telidx: broken.csv: line 1: the header row does not "
+                               "name Last Name"))
+        << err_.str();
+    EXPECT_EQ(files(), (std::vector<std::string>{"broken.csv", "broken.vcf"}));
+}
+
+TEST_F(Commands, WithoutAnExportOrImportTheScreensRun) {
+    EXPECT_EQ(run({}), kScreensStatus);
+    EXPECT_EQ(run({"--"}), kScreensStatus);
+    EXPECT_EQ(screensRun_, 2);
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(Commands, RefusalsAreUsageErrorsWithTheHintAndDoNothing) {
+    dir_.write("BOOK.FON", bookFile({contacts::testing::kKari}));
+    dir_.write("in.csv", csvOf(2));
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+        {{"--export-csv", "BOOK.FON", "--split", "-o", "out.csv"},
+         "option '--split' goes with '--import'"},
+        {{"-o", "out.csv"}, "option '--output' goes with " + std::string(kAnyCommand)},
+        {{"--import", "in.csv", "-o", "NEW", "--export-csv", "BOOK.FON"},
+         "options '--import' and '--export-csv' are two commands; give one"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        EXPECT_EQ(run(arguments), program::kExitUsage) << message;
+        EXPECT_EQ(err_.str(),
+                  "telidx: " + message + "\nTry 'telidx --help' for more information.\n");
+        EXPECT_EQ(out_.str(), "");
+    }
+    EXPECT_EQ(screensRun_, 0);
+    EXPECT_EQ(files(), (std::vector<std::string>{"BOOK.FON", "in.csv"}));
+}
+
+TEST_F(Commands, HelpShowsEveryFormAndOption) {
+    EXPECT_EQ(run({"--import", "in.csv", "--help"}), 0);
+    const std::string help = out_.str();
+    EXPECT_EQ(help, program::helpText(telidxAbout(), "telidx"));
+    for (const std::string_view line :
+         {"Usage: telidx [OPTION]...\n",
+          "\n  or:  telidx --export-vcard=BOOK [--vcard-version=3.0] [-o FILE]\n",
+          "\n  or:  telidx --export-csv=BOOK [-o FILE]\n",
+          "\n  or:  telidx --import=FILE -o NAME.FON [--password] [--split]\n",
+          "\n  -o, --output=FILE  ", "\n      --export-vcard=BOOK  ", "\n      --split  "}) {
+        EXPECT_NE(help.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(screensRun_, 0);
+}
+
+}  // namespace
+}  // namespace telidx::app
