@@ -135,7 +135,8 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     return line;
 }
 
-std::string Console::inputText(std::string_view prompt, PromptForm form, Echo echo) {
+std::string Console::readItem(std::string_view prompt, PromptForm form, Echo echo,
+                              Colours redoColours) {
     for (;;) {
         std::string line = readLineInput(prompt, form, echo);
         std::optional<std::string> item = text::parseSingleItem(line);
@@ -146,8 +147,19 @@ std::string Console::inputText(std::string_view prompt, PromptForm form, Echo ec
             if (echo == Echo::Hidden) text::wipe(*item);
             return typed;
         }
+        const Colours entryColours = colours();
+        screen_.setColor(redoColours.fg, redoColours.bg);
         screen_.printLine("Redo from start");
+        screen_.setColor(entryColours.fg, entryColours.bg);
     }
+}
+
+std::string Console::inputText(std::string_view prompt, PromptForm form) {
+    return readItem(prompt, form, Echo::Visible, colours());
+}
+
+std::string Console::inputHidden(std::string_view prompt, PromptForm form, Colours readable) {
+    return readItem(prompt, form, Echo::Hidden, readable);
 }
 
 double Console::inputNumber(std::string_view prompt, PromptForm form) {

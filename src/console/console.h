@@ -23,9 +23,11 @@ namespace telidx::console {
 
 // Question form appends "? " to the prompt; plain form shows it as it stands.
 enum class PromptForm { Plain, Question };
-// Hidden entry moves the cursor as echo would but writes blank cells: the
-// typed text is never in the screen model nor sent to the terminal.
-enum class Echo { Visible, Hidden };
+
+struct Colours {
+    int fg = 7;
+    int bg = 0;
+};
 
 class Console {
   public:
@@ -37,6 +39,7 @@ class Console {
     // --- Screen -----------------------------------------------------------
     void clearScreen() { screen_.clear(); }
     void setColor(int fg, int bg) { screen_.setColor(fg, bg); }
+    Colours colours() const { return {screen_.foreground(), screen_.background()}; }
     void locate(int row, int column) { screen_.locate(row, column); }
     int cursorRow() const { return screen_.cursorRow(); }
     int cursorColumn() const { return screen_.cursorColumn(); }
@@ -68,7 +71,13 @@ class Console {
     // Prints the prompt (plus "? " in question form), reads one echoed line,
     // then a line end. A line that is not one item gets "Redo from start" on
     // the next row and the prompt again below.
-    std::string inputText(std::string_view prompt, PromptForm form, Echo echo = Echo::Visible);
+    std::string inputText(std::string_view prompt, PromptForm form);
+    // As inputText, without echo: the cursor moves as echo would over blank
+    // cells in the colours in effect, so the typed text is never in the
+    // screen model nor sent to the terminal. "Redo from start" is shown in
+    // `readable` colours, the screen's own (the hidden entry's may be black
+    // on black), and the entry is asked again hidden.
+    std::string inputHidden(std::string_view prompt, PromptForm form, Colours readable);
     // As inputText; anything but one number is asked again. Empty gives 0.
     double inputNumber(std::string_view prompt, PromptForm form);
 
@@ -85,8 +94,11 @@ class Console {
     void finish();
 
   private:
+    enum class Echo { Visible, Hidden };
+
     std::optional<Key> nextKey(Wait wait);
     std::string readLineInput(std::string_view prompt, PromptForm form, Echo echo);
+    std::string readItem(std::string_view prompt, PromptForm form, Echo echo, Colours redoColours);
 
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<Clock> clock_;

@@ -17,7 +17,6 @@
 namespace telidx::files {
 namespace {
 
-using console::Echo;
 using console::PromptForm;
 
 // The four heading lines of the full listing are read but not shown.
@@ -80,8 +79,10 @@ Access askForPassword(console::Console& console, std::string_view passwordLine) 
     console.printLine("INPUT THE PASSWORD. NOTE THAT THE PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(console.cursorRow() - 1, 2);
+    // A refused line is told in the screen's colours, not the hidden ones.
+    const console::Colours screenColours = console.colours();
     console.setColor(0, 0);
-    std::string typed = console.inputText("", PromptForm::Plain, Echo::Hidden);
+    std::string typed = console.inputHidden("", PromptForm::Plain, screenColours);
     const text::WipeOnExit wipeTyped(typed);
     if (!phonebook::passwordMatches(passwordLine, typed)) {
         console.setColor(25, 8);
