@@ -23,6 +23,10 @@ namespace telidx::console {
 
 // Question form appends "? " to the prompt; plain form shows it as it stands.
 enum class PromptForm { Plain, Question };
+// Keys typed before a question shows: kept for it, as everywhere, or
+// dropped where the question discards or replaces the user's data or the
+// message reports a failure: only a key typed once it shows answers it.
+enum class TypeAhead { Keep, Drop };
 
 struct Colours {
     int fg = 7;
@@ -55,7 +59,9 @@ class Console {
     // "" when no key waits, one character, or character 0 and a scan code.
     std::string pollKey();
     // Waits (in the operating system) for one key that has no armed trap.
-    Key waitKey();
+    // With Drop, the screen is shown first and every key typed until then
+    // is dropped.
+    Key waitKey(TypeAhead typeAhead = TypeAhead::Keep);
     // The text of F1-F10 (n 1-10); the key types its first 15 characters.
     void setKeyMacro(int n, std::string_view text) { keyboard_.setMacro(n, text); }
     const std::string& keyMacro(int n) const { return keyboard_.macro(n); }
@@ -70,8 +76,10 @@ class Console {
     // --- Line input ---------------------------------------------------------
     // Prints the prompt (plus "? " in question form), reads one echoed line,
     // then a line end. A line that is not one item gets "Redo from start" on
-    // the next row and the prompt again below.
-    std::string inputText(std::string_view prompt, PromptForm form);
+    // the next row and the prompt again below. With Drop, the keys typed
+    // before the prompt showed are dropped.
+    std::string inputText(std::string_view prompt, PromptForm form,
+                          TypeAhead typeAhead = TypeAhead::Keep);
     // As inputText, without echo: the cursor moves as echo would over blank
     // cells in the colours in effect, so the typed text is never in the
     // screen model nor sent to the terminal. "Redo from start" is shown in
@@ -97,8 +105,13 @@ class Console {
     enum class Echo { Visible, Hidden };
 
     std::optional<Key> nextKey(Wait wait);
-    std::string readLineInput(std::string_view prompt, PromptForm form, Echo echo);
-    std::string readItem(std::string_view prompt, PromptForm form, Echo echo, Colours redoColours);
+    // Shows the screen, then drops every key typed and not yet read: in the
+    // terminal, the rest of a macro text, trapped keys pending.
+    void discardTypeahead();
+    std::string readLineInput(std::string_view prompt, PromptForm form, Echo echo,
+                              TypeAhead typeAhead);
+    std::string readItem(std::string_view prompt, PromptForm form, Echo echo, TypeAhead typeAhead,
+                         Colours redoColours);
 
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<Clock> clock_;

@@ -47,6 +47,7 @@ class ObservingTerminal final : public console::Terminal {
         if (wait == console::Wait::Block) beforeWait_();
         return script_.readKey(wait);
     }
+    void discardTypeahead() override { script_.discardTypeahead(); }
     void checkTerminated() override { script_.checkTerminated(); }
     void finish(const Screen& screen) override { script_.finish(screen); }
 
