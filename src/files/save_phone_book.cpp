@@ -48,7 +48,9 @@ void showOutcome(console::Console& console, const std::optional<std::string>& fa
         console.printLine(*failure);
         console.printLine("PRESS ANY KEY TO RETURN TO MAIN MENU...");
     }
-    console.waitKey();
+    // A key pressed while the file was written must not take the failure
+    // away unseen.
+    console.waitKey(failure ? console::TypeAhead::Drop : console::TypeAhead::Keep);
 }
 
 }  // namespace
