@@ -61,8 +61,16 @@ std::string Console::pollKey() {
     return key ? key->text() : std::string{};
 }
 
-Key Console::waitKey() {
+Key Console::waitKey(TypeAhead typeAhead) {
+    if (typeAhead == TypeAhead::Drop) discardTypeahead();
     return *nextKey(Wait::Block);
+}
+
+void Console::discardTypeahead() {
+    // Shown first, so that a key typed once the question shows answers it.
+    present();
+    terminal_->discardTypeahead();
+    keyboard_.discardTypeahead();
 }
 
 void Console::enableKeyTrap(const TrapKey& key, TrapAction action) {
@@ -86,7 +94,8 @@ void Console::runTrapLoop() {
 // ---------------------------------------------------------------------------
 // Line input
 
-std::string Console::readLineInput(std::string_view prompt, PromptForm form, Echo echo) {
+std::string Console::readLineInput(std::string_view prompt, PromptForm form, Echo echo,
+                                   TypeAhead typeAhead) {
     screen_.printText(prompt);
     if (form == PromptForm::Question) screen_.printText("? ");
 
@@ -120,6 +129,7 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
 
     screen_.setCursorVisible(true);
     render(false);
+    if (typeAhead == TypeAhead::Drop) discardTypeahead();
     for (;;) {
         const Key key = waitKey();
         if (editor.handleKey(key) == LineEditor::Outcome::Done) break;
@@ -135,9 +145,10 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     return line;
 }
 
-std::string Console::inputText(std::string_view prompt, PromptForm form, Echo echo) {
+std::string Console::readItem(std::string_view prompt, PromptForm form, Echo echo,
+                              TypeAhead typeAhead, Colours redoColours) {
     for (;;) {
-        std::string line = readLineInput(prompt, form, echo);
+        std::string line = readLineInput(prompt, form, echo, typeAhead);
         std::optional<std::string> item = text::parseSingleItem(line);
         if (echo == Echo::Hidden) text::wipe(line);
         if (item) {
@@ -146,13 +157,26 @@ std::string Console::inputText(std::string_view prompt, PromptForm form, Echo ec
             if (echo == Echo::Hidden) text::wipe(*item);
             return typed;
         }
+        const Colours entryColours = colours();
+        screen_.setColor(redoColours.fg, redoColours.bg);
         screen_.printLine("Redo from start");
+        screen_.setColor(entryColours.fg, entryColours.bg);
+        // The question has been seen; what is typed now answers it.
+        typeAhead = TypeAhead::Keep;
     }
+}
+
+std::string Console::inputText(std::string_view prompt, PromptForm form, TypeAhead typeAhead) {
+    return readItem(prompt, form, Echo::Visible, typeAhead, colours());
+}
+
+std::string Console::inputHidden(std::string_view prompt, PromptForm form, Colours readable) {
+    return readItem(prompt, form, Echo::Hidden, TypeAhead::Keep, readable);
 }
 
 double Console::inputNumber(std::string_view prompt, PromptForm form) {
     for (;;) {
-        const std::string line = readLineInput(prompt, form, Echo::Visible);
+        const std::string line = readLineInput(prompt, form, Echo::Visible, TypeAhead::Keep);
         if (const std::optional<double> number = text::parseNumber(line)) return asTyped(*number);
         screen_.printLine("Redo from start");
     }

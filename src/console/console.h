@@ -23,9 +23,15 @@ namespace telidx::console {
 
 // Question form appends "? " to the prompt; plain form shows it as it stands.
 enum class PromptForm { Plain, Question };
-// Hidden entry moves the cursor as echo would but writes blank cells: the
-// typed text is never in the screen model nor sent to the terminal.
-enum class Echo { Visible, Hidden };
+// Keys typed before a question shows: kept for it, as everywhere, or
+// dropped where the question discards or replaces the user's data or the
+// message reports a failure: only a key typed once it shows answers it.
+enum class TypeAhead { Keep, Drop };
+
+struct Colours {
+    int fg = 7;
+    int bg = 0;
+};
 
 class Console {
   public:
@@ -37,6 +43,7 @@ class Console {
     // --- Screen -----------------------------------------------------------
     void clearScreen() { screen_.clear(); }
     void setColor(int fg, int bg) { screen_.setColor(fg, bg); }
+    Colours colours() const { return {screen_.foreground(), screen_.background()}; }
     void locate(int row, int column) { screen_.locate(row, column); }
     int cursorRow() const { return screen_.cursorRow(); }
     int cursorColumn() const { return screen_.cursorColumn(); }
@@ -52,7 +59,9 @@ class Console {
     // "" when no key waits, one character, or character 0 and a scan code.
     std::string pollKey();
     // Waits (in the operating system) for one key that has no armed trap.
-    Key waitKey();
+    // With Drop, the screen is shown first and every key typed until then
+    // is dropped.
+    Key waitKey(TypeAhead typeAhead = TypeAhead::Keep);
     // The text of F1-F10 (n 1-10); the key types its first 15 characters.
     void setKeyMacro(int n, std::string_view text) { keyboard_.setMacro(n, text); }
     const std::string& keyMacro(int n) const { return keyboard_.macro(n); }
@@ -67,8 +76,16 @@ class Console {
     // --- Line input ---------------------------------------------------------
     // Prints the prompt (plus "? " in question form), reads one echoed line,
     // then a line end. A line that is not one item gets "Redo from start" on
-    // the next row and the prompt again below.
-    std::string inputText(std::string_view prompt, PromptForm form, Echo echo = Echo::Visible);
+    // the next row and the prompt again below. With Drop, the keys typed
+    // before the prompt showed are dropped.
+    std::string inputText(std::string_view prompt, PromptForm form,
+                          TypeAhead typeAhead = TypeAhead::Keep);
+    // As inputText, without echo: the cursor moves as echo would over blank
+    // cells in the colours in effect, so the typed text is never in the
+    // screen model nor sent to the terminal. "Redo from start" is shown in
+    // `readable` colours, the screen's own (the hidden entry's may be black
+    // on black), and the entry is asked again hidden.
+    std::string inputHidden(std::string_view prompt, PromptForm form, Colours readable);
     // As inputText; anything but one number is asked again. Empty gives 0.
     double inputNumber(std::string_view prompt, PromptForm form);
 
@@ -85,8 +102,16 @@ class Console {
     void finish();
 
   private:
+    enum class Echo { Visible, Hidden };
+
     std::optional<Key> nextKey(Wait wait);
-    std::string readLineInput(std::string_view prompt, PromptForm form, Echo echo);
+    // Shows the screen, then drops every key typed and not yet read: in the
+    // terminal, the rest of a macro text, trapped keys pending.
+    void discardTypeahead();
+    std::string readLineInput(std::string_view prompt, PromptForm form, Echo echo,
+                              TypeAhead typeAhead);
+    std::string readItem(std::string_view prompt, PromptForm form, Echo echo, TypeAhead typeAhead,
+                         Colours redoColours);
 
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<Clock> clock_;

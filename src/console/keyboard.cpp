@@ -65,6 +65,11 @@ std::optional<Key> Keyboard::takeQueued() {
     return key;
 }
 
+void Keyboard::discardTypeahead() {
+    queue_.clear();
+    pending_.clear();
+}
+
 std::optional<TrapResult> Keyboard::runPendingTrap() {
     while (!pending_.empty()) {
         const TrapKey key = pending_.front();

@@ -46,6 +46,9 @@ class Keyboard {
     bool hasQueued() const { return !queue_.empty(); }
 
     bool hasPendingTrap() const { return !pending_.empty(); }
+    // Drops what was typed and is not yet read: the rest of a macro text
+    // being typed and the trapped keys whose actions have not run.
+    void discardTypeahead();
     // Runs the action of the oldest pending trapped key; nullopt when none.
     std::optional<TrapResult> runPendingTrap();
 

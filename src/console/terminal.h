@@ -36,6 +36,10 @@ class Terminal {
     // waits in the operating system until a key arrives, redrawing on resize,
     // and throws Terminated when a termination signal arrived.
     virtual std::optional<Key> readKey(Wait wait) = 0;
+    // Drops the keys typed and not yet read: what the terminal's input and
+    // the decoding of its bytes hold. Called once the screen that asks has
+    // been presented, so that a key typed after it is kept.
+    virtual void discardTypeahead() = 0;
     // Throws Terminated when a termination signal has arrived since start;
     // long waits that are not key reads (pauses) call it.
     virtual void checkTerminated() = 0;

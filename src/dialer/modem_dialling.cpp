@@ -32,11 +32,13 @@ constexpr double kRedialPauseSeconds = 3;
 enum class AfterDial { Redial, Done };
 
 // Clears the screen in the colours in effect, shows the lines and waits for
-// one key, which is dropped.
+// one key, which is dropped. Each says that nothing was dialled: a key
+// pressed before it showed (during the wait for the modem, say) does not
+// dismiss it.
 void acknowledge(Console& console, std::initializer_list<std::string_view> lines) {
     console.clearScreen();
     for (std::string_view line : lines) console.printLine(line);
-    console.waitKey();
+    console.waitKey(console::TypeAhead::Drop);
 }
 
 // The device the port setting names, for messages.

@@ -58,7 +58,7 @@ bool changeOneEntry(screen_kit::ProgramState& state) {
     console.printLine("");
     console.printLine("");
     console.printText("ARE YOU SURE YOU WISH TO CHANGE THIS ENTRY? ");
-    const console::Key answer = console.waitKey();
+    const console::Key answer = console.waitKey(console::TypeAhead::Drop);
     if (!text::isYes(static_cast<char>(answer.character))) return false;
 
     retypeFields(state, position);

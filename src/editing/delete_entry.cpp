@@ -44,7 +44,7 @@ bool deleteOneEntry(screen_kit::ProgramState& state) {
     console.printLine("");
     console.printLine("");
     console.printText("ARE YOU SURE YOU WANT TO DELETE THIS ENTRY? ");
-    if (!isYes(console.waitKey())) return false;
+    if (!isYes(console.waitKey(console::TypeAhead::Drop))) return false;
 
     state.book.deleteEntry(position);
     state.bookChanged = true;

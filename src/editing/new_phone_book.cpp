@@ -14,7 +14,10 @@ screen_kit::Destination startNewPhoneBook(screen_kit::ProgramState& state) {
     console.printLine("IF YOU CONTINUE CURRENT ENTRIES WILL BE LOST");
     console.locate(20, 3);
     console.printText("DO YOU WANT TO CONTINUE? ");
-    const console::Key answer = console.waitKey();
+    // Keys typed before the question showed (the Enters that dismissed a
+    // message and chose this row) must not empty a book that holds entries.
+    const console::Key answer = console.waitKey(
+        state.book.entryCount() > 0 ? console::TypeAhead::Drop : console::TypeAhead::Keep);
     if (text::isNo(static_cast<char>(answer.character))) return screen_kit::Destination::MainMenu;
 
     state.book.clearBook();

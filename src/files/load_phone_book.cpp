@@ -17,7 +17,6 @@
 namespace telidx::files {
 namespace {
 
-using console::Echo;
 using console::PromptForm;
 
 // The four heading lines of the full listing are read but not shown.
@@ -52,18 +51,25 @@ bool isListed(const std::vector<std::string>& listing, std::string_view name) {
     });
 }
 
-void acknowledge(console::Console& console, std::initializer_list<std::string_view> lines) {
+// What a message of the load says: the book was loaded, or it was not (or
+// not whole), which only a key pressed once the message shows dismisses.
+enum class Outcome { Loaded, Failed };
+
+void acknowledge(console::Console& console, std::initializer_list<std::string_view> lines,
+                 Outcome outcome) {
     console.setColor(9, 8);
     console.printLine();
     for (const std::string_view line : lines) {
         console.printLine(line);
     }
-    console.waitKey();
+    console.waitKey(outcome == Outcome::Failed ? console::TypeAhead::Drop
+                                               : console::TypeAhead::Keep);
 }
 
 void showCannotLoad(console::Console& console, std::string_view reason) {
     acknowledge(console,
-                {"FILE COULD NOT BE LOADED", reason, "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+                {"FILE COULD NOT BE LOADED", reason, "PRESS ANY KEY TO RETURN TO MAIN MENU..."},
+                Outcome::Failed);
 }
 
 // What the password question gave: denied, or granted, with a digest of
@@ -80,15 +86,19 @@ Access askForPassword(console::Console& console, std::string_view passwordLine) 
     console.printLine("INPUT THE PASSWORD. NOTE THAT THE PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(console.cursorRow() - 1, 2);
+    // A refused line is told in the screen's colours, not the hidden ones.
+    const console::Colours screenColours = console.colours();
     console.setColor(0, 0);
-    std::string typed = console.inputText("", PromptForm::Plain, Echo::Hidden);
+    std::string typed = console.inputHidden("", PromptForm::Plain, screenColours);
     const text::WipeOnExit wipeTyped(typed);
     if (!phonebook::passwordMatches(passwordLine, typed)) {
         console.setColor(25, 8);
         console.printLine("ACCESS DENIED");
         console.setColor(9, 8);
         console.printLine("PRESS ENTER TO RETURN TO MAIN MENU...");
-        console.waitKey();
+        // An Enter pressed while the password was checked does not take
+        // the refusal away unseen.
+        console.waitKey(console::TypeAhead::Drop);
         return {};
     }
     if (phonebook::isDigestLine(passwordLine)) return {true, std::nullopt};
@@ -108,11 +118,13 @@ std::string leftOutMessage(const phonebook::EntriesRead& read) {
 // What the screen says once the entries were read.
 void showLoaded(console::Console& console, const phonebook::EntriesRead& read) {
     if (read.entriesInFile > read.count) {
-        acknowledge(console, {leftOutMessage(read), "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+        acknowledge(console, {leftOutMessage(read), "PRESS ANY KEY TO RETURN TO MAIN MENU..."},
+                    Outcome::Failed);
     } else if (!read.complete) {
-        acknowledge(console, {incompleteMessage(read.count)});
+        acknowledge(console, {incompleteMessage(read.count)}, Outcome::Failed);
     } else {
-        acknowledge(console, {"FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+        acknowledge(console, {"FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU..."},
+                    Outcome::Loaded);
     }
 }
 
@@ -130,8 +142,10 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
         listing =
             showListing(console, state.directory.listing("*.FON", platform::ListingForm::Full));
     } catch (const platform::Failure& error) {
-        acknowledge(console, {"THE LIST OF FILES COULD NOT BE READ", error.reason(),
-                              "PRESS ANY KEY TO RETURN TO MAIN MENU..."});
+        acknowledge(console,
+                    {"THE LIST OF FILES COULD NOT BE READ", error.reason(),
+                     "PRESS ANY KEY TO RETURN TO MAIN MENU..."},
+                    Outcome::Failed);
         return screen_kit::Destination::MainMenu;
     }
     console.printLine();
@@ -142,7 +156,8 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
         return screen_kit::Destination::MainMenu;
     }
     if (!isListed(listing, name)) {
-        acknowledge(console, {"FILE NOT FOUND", "PRESS ANY KEY TO RETURN TO MAIN MENU"});
+        acknowledge(console, {"FILE NOT FOUND", "PRESS ANY KEY TO RETURN TO MAIN MENU"},
+                    Outcome::Failed);
         return screen_kit::Destination::MainMenu;
     }
 

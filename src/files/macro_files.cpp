@@ -67,17 +67,20 @@ std::vector<std::string> readMacroFile(const platform::Directory& directory,
     return std::move(*lines);
 }
 
-void acknowledgeAtBottom(console::Console& console, std::string_view message) {
+// A failure is told with Drop: only a key pressed once it shows dismisses it.
+void acknowledgeAtBottom(console::Console& console, std::string_view message,
+                         console::TypeAhead typeAhead) {
     console.locate(25, 1);
     console.printText(message);
-    console.waitKey();
+    console.waitKey(typeAhead);
 }
 
 void showCannotLoad(console::Console& console, std::string_view reason) {
     console.locate(24, 1);
     console.printText("FILE COULD NOT BE LOADED: ");
     console.printText(reason);
-    acknowledgeAtBottom(console, "PRESS ANY KEY TO RETURN TO MACRO MENU...");
+    acknowledgeAtBottom(console, "PRESS ANY KEY TO RETURN TO MACRO MENU...",
+                        console::TypeAhead::Drop);
 }
 
 }  // namespace
@@ -113,7 +116,8 @@ screen_kit::Destination saveMacros(screen_kit::ProgramState& state) {
         console.printLine(*failure);
         console.printLine("PRESS ANY KEY TO RETURN TO MACRO MENU...");
     }
-    console.waitKey();
+    // A failure is dismissed only by a key pressed once it shows.
+    console.waitKey(failure ? console::TypeAhead::Drop : console::TypeAhead::Keep);
     return screen_kit::Destination::MacroScreen;
 }
 
@@ -133,7 +137,8 @@ screen_kit::Destination loadMacros(screen_kit::ProgramState& state) {
     const std::string name =
         console.inputText("ENTER FILE NAME TO LOAD WITH EXTENSION: ", PromptForm::Plain);
     if (!isListed(names, name)) {
-        acknowledgeAtBottom(console, "FILE NOT FOUND...PRESS ANY KEY TO RETURN TO MACRO MENU...");
+        acknowledgeAtBottom(console, "FILE NOT FOUND...PRESS ANY KEY TO RETURN TO MACRO MENU...",
+                            console::TypeAhead::Drop);
         return screen_kit::Destination::MacroScreen;
     }
     std::vector<std::string> lines;
@@ -146,7 +151,8 @@ screen_kit::Destination loadMacros(screen_kit::ProgramState& state) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
         console.setKeyMacro(static_cast<int>(k) + 1, lines[k]);
     }
-    acknowledgeAtBottom(console, "FILE LOADED!! PRESS ANY KEY TO RETURN TO MACRO MENU...");
+    acknowledgeAtBottom(console, "FILE LOADED!! PRESS ANY KEY TO RETURN TO MACRO MENU...",
+                        console::TypeAhead::Keep);
     return screen_kit::Destination::MacroScreen;
 }
 

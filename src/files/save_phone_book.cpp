@@ -14,7 +14,6 @@
 namespace telidx::files {
 namespace {
 
-using console::Echo;
 using console::PromptForm;
 
 // What a name may hold so that the load can find its file.
@@ -27,8 +26,10 @@ std::string askPassword(console::Console& console) {
     console.printLine("INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(4, 2);
+    // A refused line is told in the screen's colours, not the hidden ones.
+    const console::Colours screenColours = console.colours();
     console.setColor(0, 0);
-    std::string password = console.inputText("", PromptForm::Plain, Echo::Hidden);
+    std::string password = console.inputHidden("", PromptForm::Plain, screenColours);
     const text::WipeOnExit wipePassword(password);
     std::optional<std::string> line = phonebook::makePasswordLine(password);
     if (!line) platform::failWithErrno(ENOMEM);
@@ -47,7 +48,9 @@ void showOutcome(console::Console& console, const std::optional<std::string>& fa
         console.printLine(*failure);
         console.printLine("PRESS ANY KEY TO RETURN TO MAIN MENU...");
     }
-    console.waitKey();
+    // A key pressed while the file was written must not take the failure
+    // away unseen.
+    console.waitKey(failure ? console::TypeAhead::Drop : console::TypeAhead::Keep);
 }
 
 }  // namespace

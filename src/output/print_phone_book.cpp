@@ -133,34 +133,43 @@ void printCopies(screen_kit::ProgramState& state, const PrintRequest& request,
     printer.close();
 }
 
-void carryOut(screen_kit::ProgramState& state, const PrintRequest& request) {
+enum class Outcome { Printed, Failed };
+
+Outcome carryOut(screen_kit::ProgramState& state, const PrintRequest& request) {
     console::Console& console = state.console;
     const std::optional<PositionRange> positions =
         selectedPositions(state.book, request.entryNumber);
     if (!positions) {
         showMessage(console, "THERE IS NO ENTRY FOR THAT NUMBER!!");
-        return;
+        return Outcome::Failed;
     }
     try {
         printCopies(state, request, *positions);
     } catch (const platform::Failure& error) {
         showMessage(console, std::string("PRINTER ERROR: ") + error.reason());
+        return Outcome::Failed;
     }
+    return Outcome::Printed;
 }
 
-bool askAnotherList(console::Console& console) {
+// After a message that nothing, or not all, was printed, a line typed while
+// the printer was tried does not answer the question and take the message
+// away unseen.
+bool askAnotherList(console::Console& console, Outcome outcome) {
     console.setColor(15, 8);
     console.locate(20, 3);
-    return text::answersYes(
-        console.inputText("DO YOU WANT PRINT ANOTHER LIST", console::PromptForm::Question));
+    return text::answersYes(console.inputText(
+        "DO YOU WANT PRINT ANOTHER LIST", console::PromptForm::Question,
+        outcome == Outcome::Failed ? console::TypeAhead::Drop : console::TypeAhead::Keep));
 }
 
 }  // namespace
 
 screen_kit::Destination printPhoneBook(screen_kit::ProgramState& state) {
+    Outcome outcome = Outcome::Printed;
     do {
-        carryOut(state, askPrintRequest(state.console));
-    } while (askAnotherList(state.console));
+        outcome = carryOut(state, askPrintRequest(state.console));
+    } while (askAnotherList(state.console, outcome));
     return screen_kit::Destination::MainMenu;
 }
 

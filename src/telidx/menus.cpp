@@ -90,8 +90,11 @@ Destination runEditMenu(screen_kit::ProgramState& state) {
 Destination confirmQuit(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     console.locate(19, 3);
+    // Quitting loses unsaved changes: then only what is typed once the
+    // question shows answers it.
     const std::string answer =
-        console.inputText("DO YOU REALLY WANT TO QUIT", console::PromptForm::Question);
+        console.inputText("DO YOU REALLY WANT TO QUIT", console::PromptForm::Question,
+                          state.bookChanged ? console::TypeAhead::Drop : console::TypeAhead::Keep);
     if (text::answersNo(answer)) return Destination::MainMenu;
     console.setColor(7, 0);
     console.clearScreen();

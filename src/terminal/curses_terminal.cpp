@@ -634,6 +634,7 @@ struct CursesTerminal::State {
 
     void present(const Screen& screen);
     std::optional<Key> readKey(Wait wait);
+    void discardTypeahead();
     void checkTerminated();
     void finish(const Screen& screen);
 
@@ -747,6 +748,17 @@ std::optional<Key> CursesTerminal::State::readKey(Wait wait) {
         if (inputClosed_) throw Terminated(SIGHUP);
         waitForInput(decoder_.hasPartial() ? escapeDelayLeftMs() : -1);
         flushStalePartial();
+    }
+}
+
+// What the screen asks is sent first (a slow line may still be sending it);
+// then the bytes the terminal holds and the keys decoded or half decoded
+// from earlier reads go.
+void CursesTerminal::State::discardTypeahead() {
+    ::tcdrain(STDOUT_FILENO);
+    ::tcflush(STDIN_FILENO, TCIFLUSH);
+    decoder_.flushPending();
+    while (decoder_.take()) {
     }
 }
 
@@ -914,6 +926,9 @@ void CursesTerminal::present(const Screen& screen) {
 }
 std::optional<Key> CursesTerminal::readKey(Wait wait) {
     return state_->readKey(wait);
+}
+void CursesTerminal::discardTypeahead() {
+    state_->discardTypeahead();
 }
 void CursesTerminal::checkTerminated() {
     state_->checkTerminated();

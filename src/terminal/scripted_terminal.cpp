@@ -8,8 +8,16 @@ using console::Screen;
 using console::Terminated;
 using console::Wait;
 
+void ScriptedTerminal::append(std::string_view script, bool typedAhead) {
+    for (const Key& key : console::parseKeys(script)) keys_.push_back({key, typedAhead});
+}
+
 void ScriptedTerminal::type(std::string_view script) {
-    for (const Key& key : console::parseKeys(script)) keys_.push_back(key);
+    append(script, false);
+}
+
+void ScriptedTerminal::typeAhead(std::string_view script) {
+    append(script, true);
 }
 
 void ScriptedTerminal::present(const Screen& screen) {
@@ -23,9 +31,17 @@ std::optional<Key> ScriptedTerminal::readKey(Wait wait) {
         if (keys_.empty()) throw ScriptExhausted();
     }
     if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
+    const Key key = keys_.front().key;
     keys_.pop_front();
     return key;
+}
+
+// A key pressed as the program reads is not pressed yet while an earlier
+// one waits, nor is anything after it.
+void ScriptedTerminal::discardTypeahead() {
+    while (!keys_.empty() && keys_.front().typedAhead) keys_.pop_front();
+    ++discardCount_;
+    presentedAtDiscard_ = last_;
 }
 
 void ScriptedTerminal::checkTerminated() {

@@ -2,6 +2,11 @@
 // counted and kept. A blocking read with the script used up throws
 // ScriptExhausted, so a test that expects more keys than it gave fails
 // instead of hanging.
+//
+// Keys are typed in one of two ways: as the program reads them (type: each
+// key is pressed once the keys before it were read, so no discard of the
+// type-ahead drops it), or ahead (typeAhead: already in the terminal's
+// input, dropped by a discard while unread).
 #pragma once
 
 #include <deque>
@@ -19,9 +24,11 @@ class ScriptExhausted : public std::runtime_error {
 
 class ScriptedTerminal final : public console::Terminal {
   public:
-    // Appends keys in the script form of parseKeys.
+    // Appends keys in the script form of parseKeys, pressed as they are read.
     void type(std::string_view script);
-    void type(const console::Key& key) { keys_.push_back(key); }
+    void type(const console::Key& key) { keys_.push_back({key, false}); }
+    // Appends keys typed ahead.
+    void typeAhead(std::string_view script);
     // Makes the next blocking read throw Terminated(signal).
     void terminateAtNextWait(int signal) { terminateSignal_ = signal; }
 
@@ -29,18 +36,31 @@ class ScriptedTerminal final : public console::Terminal {
     int presentCount() const { return presentCount_; }
     const console::Screen& lastPresented() const { return last_; }
     bool finished() const { return finished_; }
+    // How often the type-ahead was discarded, and what had last been
+    // presented when it last was.
+    int discardCount() const { return discardCount_; }
+    const console::Screen& presentedAtLastDiscard() const { return presentedAtDiscard_; }
 
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
+    void discardTypeahead() override;
     void checkTerminated() override;
     void finish(const console::Screen& screen) override;
 
   private:
-    std::deque<console::Key> keys_;
+    struct ScriptKey {
+        console::Key key;
+        bool typedAhead;
+    };
+    void append(std::string_view script, bool typedAhead);
+
+    std::deque<ScriptKey> keys_;
     int presentCount_ = 0;
     console::Screen last_;
     bool finished_ = false;
     int terminateSignal_ = 0;
+    int discardCount_ = 0;
+    console::Screen presentedAtDiscard_;
 };
 
 }  // namespace telidx::terminal

@@ -2,6 +2,7 @@
 // terminal.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "console/console.h"
@@ -79,7 +80,7 @@ TEST_F(ConsoleTest, HiddenEntryNeverReachesTheScreen) {
     keys("Secret1<Enter>");
     console().setColor(0, 0);
     console().locate(4, 2);
-    EXPECT_EQ(console().inputText("", PromptForm::Plain, Echo::Hidden), "Secret1");
+    EXPECT_EQ(console().inputHidden("", PromptForm::Plain, Colours{7, 0}), "Secret1");
     const Screen& screen = console().screen();
     for (int row = 1; row <= Screen::kRows; ++row) {
         EXPECT_EQ(screen.rowText(row).find_first_not_of(' '), std::string::npos) << row;
@@ -170,6 +171,81 @@ TEST_F(ConsoleTest, DisarmingDropsAPendingTrappedKey) {
     console().disableKeyTrap(TrapKey::up());
     keys("<Up>");
     EXPECT_EQ(console().pollKey(), std::string("\0H", 2));
+}
+
+// Whatever holds keys typed and not yet read, a question that drops the
+// type-ahead is answered only by a key pressed once it shows.
+TEST_F(ConsoleTest, AQuestionThatDropsTheTypeAheadIsAnsweredByTheNextKeyPressed) {
+    struct Case {
+        const char* what;
+        std::function<void(Console&, terminal::ScriptedTerminal&)> typeAhead;
+    };
+    const Case cases[] = {
+        {"keys in the terminal",
+         [](Console&, terminal::ScriptedTerminal& t) { t.typeAhead("y<Enter><Down>"); }},
+        {"the rest of a macro text being typed",
+         [](Console& c, terminal::ScriptedTerminal& t) {
+             c.setKeyMacro(4, "yyy");
+             t.typeAhead("<F4>");
+             EXPECT_EQ(c.pollKey(), "y");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        console().clearScreen();
+        c.typeAhead(console(), terminal());
+        console().locate(20, 3);
+        console().printText("DO YOU WANT TO CONTINUE? ");
+        keys("n");
+        EXPECT_EQ(console().waitKey(TypeAhead::Drop), Key::plain('n'));
+        EXPECT_EQ(terminal().keysLeft(), 0u);
+        EXPECT_EQ(console().pollKey(), "");
+        // Dropped once the question was on the terminal.
+        EXPECT_EQ(terminal().presentedAtLastDiscard().textAt(20, 3, 24),
+                  "DO YOU WANT TO CONTINUE?");
+    }
+}
+
+TEST_F(ConsoleTest, KeysTypedAheadAnswerEveryOtherRead) {
+    console().setKeyMacro(4, "ab");
+    terminal().typeAhead("y<F4><Enter>");
+    EXPECT_EQ(console().waitKey(), Key::plain('y'));
+    EXPECT_EQ(console().inputText("", PromptForm::Plain), "ab");
+    EXPECT_EQ(terminal().discardCount(), 0);
+}
+
+TEST_F(ConsoleTest, AQuestionThatDropsTheTypeAheadDropsTrappedKeysPending) {
+    int downs = 0;
+    console().enableKeyTrap(TrapKey::down(), [&] {
+        ++downs;
+        return TrapResult::Stay;
+    });
+    console().enableKeyTrap(TrapKey::user(0, scan::kEnter), [] { return TrapResult::Leave; });
+    terminal().typeAhead("<Down>");
+    EXPECT_EQ(console().pollKey(), "");  // recorded for its trap
+    keys("x");
+    EXPECT_EQ(console().waitKey(TypeAhead::Drop), Key::plain('x'));
+    keys("<Enter>");
+    console().runTrapLoop();
+    EXPECT_EQ(downs, 0);
+}
+
+// The line typed ahead of the question is dropped; once it shows, what is
+// typed answers it, a line refused and typed again too.
+TEST_F(ConsoleTest, ALineQuestionThatDropsTheTypeAheadTakesWhatIsTypedOnceItShows) {
+    terminal().typeAhead("y<Enter>");
+    keys("a,b<Enter>");
+    terminal().typeAhead("no<Enter>");
+    console().locate(19, 3);
+    EXPECT_EQ(
+        console().inputText("DO YOU REALLY WANT TO QUIT", PromptForm::Question, TypeAhead::Drop),
+        "no");
+    EXPECT_EQ(text(19, 3, 31), "DO YOU REALLY WANT TO QUIT? a,b");
+    EXPECT_EQ(text(20, 1, 15), "Redo from start");
+    EXPECT_EQ(terminal().discardCount(), 1);
+    EXPECT_EQ(terminal().presentedAtLastDiscard().textAt(19, 3, 28),
+              "DO YOU REALLY WANT TO QUIT? ");
+    EXPECT_EQ(terminal().presentedAtLastDiscard().cursorColumn(), 31);
 }
 
 TEST_F(ConsoleTest, SleepPresentsTheScreenAndAdvancesTheClock) {

@@ -47,6 +47,7 @@ class ObservingTerminal final : public console::Terminal {
         if (wait == console::Wait::Block) beforeWait_();
         return script_.readKey(wait);
     }
+    void discardTypeahead() override { script_.discardTypeahead(); }
     void checkTerminated() override { script_.checkTerminated(); }
     void finish(const Screen& screen) override { script_.finish(screen); }
 
@@ -103,7 +104,18 @@ class ModemDiallingTest : public testing::ScenarioTest {
     const std::vector<KeyWait>& keyWaits() const { return keyWaits_; }
     const std::vector<Sleep>& sleeps() const { return sleeps_; }
 
-    void keys(std::string_view script) { terminalAs<ObservingTerminal>().script().type(script); }
+    terminal::ScriptedTerminal& script() { return terminalAs<ObservingTerminal>().script(); }
+    void keys(std::string_view typed) { script().type(typed); }
+    void keysAhead(std::string_view typed) { script().typeAhead(typed); }
+
+    // The dialer was left after a message that waited for a key pressed once
+    // it showed: the key typed ahead of it was dropped.
+    void expectAKeyPressedOnceShownDismissed(std::string_view message, int discards) {
+        EXPECT_EQ(script().keysLeft(), 0u);
+        EXPECT_EQ(script().discardCount(), discards);
+        EXPECT_EQ(script().presentedAtLastDiscard().rowText(1).rfind(message, 0), 0u)
+            << script().presentedAtLastDiscard().rowText(1);
+    }
     void addEntry(const std::string& first, const std::string& last, const std::string& phone) {
         ScenarioTest::addEntry({"", first, last, "", "", "", "", "", phone});
     }
@@ -281,6 +293,41 @@ TEST_F(ModemDiallingTest, AnEntryWithoutANumberAfterTheFirstOpeningLeavesTheMode
     EXPECT_EQ(modem().received(expected.size()), expected);
 }
 
+// Every message that nothing was dialled waits for a key pressed once it
+// shows: a key typed while the program worked does not take it away unseen.
+TEST_F(ModemDiallingTest, AKeyTypedBeforeAFailureShowsDoesNotDismissIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::string_view keys;
+        std::string message;
+    };
+    const phonebook::ModemConfig modemConfig = state().modem;
+    const Case cases[] = {
+        {"no modem", [&] { state().modem = phonebook::ModemConfig::none(); }, "<F1>",
+         std::string(kNoModemMessage)},
+        {"a row without an entry", [] {}, "<Down><F1>", std::string(kNoNumberMessage)},
+        {"an entry without a number", [&] { book().entry(1).phoneNumber.clear(); }, "<F1>",
+         std::string(kNoNumberMessage)},
+        {"a port that cannot be opened",
+         [&] { state().modem.portSpec = (dir() / "no-such-port").string() + ":9600,N,8,1"; },
+         "<F1>", "CANNOT USE THE MODEM PORT " + (dir() / "no-such-port").string() + ": "},
+    };
+    int discards = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        book() = phonebook::PhoneBook{};
+        addEntry("ANN", "SMITH", "555-0101");
+        state().modem = modemConfig;
+        c.setUp();
+        keys(c.keys);
+        keysAhead("x");
+        keys(" <F10>");
+        EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+        expectAKeyPressedOnceShownDismissed(c.message, ++discards);
+    }
+}
+
 class SilentModemTest : public ModemDiallingTest {
   protected:
     SilentModemTest() : ModemDiallingTest(PtyModem::Behaviour::Silent) {}
@@ -305,6 +352,15 @@ TEST_F(SilentModemTest, NoAnswerWithinTheBoundClosesThePortAndAsksAgainNextTime)
     EXPECT_EQ(modem().received(expected.size()), expected);
     EXPECT_TRUE(state().modemInitialised);
     expectPortOpenExactlyWhileTheBoxWaits();
+}
+
+TEST_F(SilentModemTest, AKeyTypedDuringTheWaitForTheModemDoesNotDismissItsFailure) {
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    keysAhead("x");
+    keys(" <F10>");
+    EXPECT_EQ(runDialer(state(), ModemTimeouts{200ms, 5s}), Destination::MainMenu);
+    expectAKeyPressedOnceShownDismissed(kNotAnsweringMessage, 1);
 }
 
 class HangingUpModemTest : public ModemDiallingTest {

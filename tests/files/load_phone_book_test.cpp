@@ -174,6 +174,36 @@ TEST_F(LoadPhoneBookTest, PasswordIsNeverInTheScreenModelWhileTyped) {
     }
 }
 
+// A password the line input refuses is told in the load screen's colours
+// and asked again hidden.
+TEST_F(LoadPhoneBookTest, ARefusedPasswordIsToldReadablyAndAskedAgainHidden) {
+    dir().write("SAFE.FON", bookFile(makePasswordLine("Zebra-42").value(), {"Secret Co"}));
+    keys("safe<Enter>pass,word<Enter>Zeb");
+    runUntilKeysRunOut([&] { loadPhoneBook(state()); });
+    EXPECT_EQ(row(13), "Redo from start");
+    EXPECT_EQ(cell(13, 1).fg, 9);
+    EXPECT_EQ(cell(13, 1).bg, 0);  // background 8 shows as 0
+    EXPECT_EQ(row(14), "");
+    EXPECT_EQ(cell(14, 1).fg, 0);
+    EXPECT_EQ(cell(14, 1).bg, 0);
+    EXPECT_EQ(console().cursorRow(), 14);
+    EXPECT_EQ(console().cursorColumn(), 4);
+    expectBookUnchanged();
+    for (const std::string_view secret : {"pass", "word", "Zeb"}) {
+        SCOPED_TRACE(secret);
+        EXPECT_FALSE(screenShows(secret));
+        for (int r = 1; r <= console::Screen::kRows; ++r) {
+            EXPECT_EQ(terminal().lastPresented().rowText(r).find(secret), std::string::npos);
+        }
+    }
+
+    load("safe<Enter>pass,word<Enter>Zebra-42<Enter> ");
+    EXPECT_EQ(row(13), "Redo from start");
+    EXPECT_EQ(row(16), "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+    EXPECT_EQ(book().entry(1).company, "Secret Co");
+    EXPECT_FALSE(screenShows("Zebra"));
+}
+
 TEST_F(LoadPhoneBookTest, WrongPasswordIsDenied) {
     dir().write("SAFE.FON", bookFile(makePasswordLine("Zebra-42").value(), {"Secret Co"}));
     for (const char* typed : {"zebra-42", "ZEBRA-42", "Zebra-4", ""}) {

@@ -97,6 +97,38 @@ TEST_F(SavePhoneBookTest, PasswordIsNeverInTheScreenModelWhileTyped) {
     }
 }
 
+// A password the line input refuses is told in the save screen's colours,
+// so that the user sees it, and asked again hidden: no file is saved with
+// the empty password of an Enter pressed at an invisible prompt.
+TEST_F(SavePhoneBookTest, ARefusedPasswordIsToldReadablyAndAskedAgainHidden) {
+    keys("Book<Enter>y<Enter>pass,word<Enter>Zeb");
+    runUntilKeysRunOut([&] { savePhoneBook(state()); });
+    EXPECT_EQ(row(5), "Redo from start");
+    EXPECT_EQ(cell(5, 1).fg, 13);
+    EXPECT_EQ(cell(5, 1).bg, 0);
+    EXPECT_EQ(row(6), "");
+    EXPECT_EQ(cell(6, 1).fg, 0);
+    EXPECT_EQ(cell(6, 1).bg, 0);
+    EXPECT_EQ(console().cursorRow(), 6);
+    EXPECT_EQ(console().cursorColumn(), 4);
+    EXPECT_FALSE(dir().exists("Book.FON"));
+    for (const std::string_view secret : {"pass", "word", "Zeb"}) {
+        SCOPED_TRACE(secret);
+        EXPECT_FALSE(screenShows(secret));
+        for (int r = 1; r <= console::Screen::kRows; ++r) {
+            EXPECT_EQ(terminal().lastPresented().rowText(r).find(secret), std::string::npos);
+        }
+    }
+
+    save(std::string("Book<Enter>y<Enter>pass,word<Enter>") + std::string(kPassword) + "<Enter> ");
+    const std::string line = firstLine("Book.FON");
+    EXPECT_TRUE(passwordMatches(line, kPassword));
+    EXPECT_EQ(row(5), "Redo from start");
+    EXPECT_EQ(row(9), "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
+    EXPECT_EQ(cell(9, 1).fg, 13);
+    EXPECT_FALSE(screenShows(kPassword));
+}
+
 TEST_F(SavePhoneBookTest, EmptyPasswordProtects) {
     save("Book<Enter>y<Enter><Enter> ");
     const std::string line = firstLine("Book.FON");

@@ -28,14 +28,15 @@ namespace telidx::output::testing {
 
 // Keys in script order, each released once the virtual clock has slept a
 // given time. A blocking read lets the clock run on to the next key; with no
-// key left it throws ScriptExhausted.
+// key left it throws ScriptExhausted. Keys are pressed as the program reads
+// them (type), or ahead (typeAhead): a discard of the type-ahead drops those
+// released and unread.
 class TimedTerminal final : public console::Terminal {
   public:
     explicit TimedTerminal(console::VirtualClock& clock) : clock_(clock) {}
 
-    void type(std::string_view script, double after = 0) {
-        for (const console::Key& key : console::parseKeys(script)) keys_.push_back({after, key});
-    }
+    void type(std::string_view script, double after = 0) { append(script, after, false); }
+    void typeAhead(std::string_view script, double after = 0) { append(script, after, true); }
     std::size_t keysLeft() const { return keys_.size(); }
     // How far blocking reads have moved the clock on to a key's moment.
     double waited() const { return waited_; }
@@ -56,6 +57,12 @@ class TimedTerminal final : public console::Terminal {
         keys_.pop_front();
         return key;
     }
+    void discardTypeahead() override {
+        while (!keys_.empty() && keys_.front().typedAhead &&
+               keys_.front().after <= clock_.totalSlept()) {
+            keys_.pop_front();
+        }
+    }
     // The count-th check (1 for the next) throws Terminated(signal).
     void terminateAtCheck(int count, int signal) {
         checksLeft_ = count;
@@ -70,7 +77,13 @@ class TimedTerminal final : public console::Terminal {
     struct TimedKey {
         double after;
         console::Key key;
+        bool typedAhead;
     };
+    void append(std::string_view script, double after, bool typedAhead) {
+        for (const console::Key& key : console::parseKeys(script)) {
+            keys_.push_back({after, key, typedAhead});
+        }
+    }
     console::VirtualClock& clock_;
     std::deque<TimedKey> keys_;
     double waited_ = 0;
@@ -107,6 +120,7 @@ class OutputScenario : public telidx::testing::ScenarioTest {
     double pausedSeconds() const { return clock().totalSlept() - timedTerminal().waited(); }
 
     void keys(std::string_view script) { timedTerminal().type(script); }
+    void keysAhead(std::string_view script) { timedTerminal().typeAhead(script); }
     // Keys that arrive once the program has slept this many seconds.
     void keysAfter(double seconds, std::string_view script) {
         timedTerminal().type(script, seconds);

@@ -264,6 +264,38 @@ TEST_F(PrintPhoneBookTest, NumberWithoutEntryPrintsNothingAndSaysSo) {
     }
 }
 
+// A message that nothing was printed stays until the closing question is
+// answered by a line typed once it shows; after a printout a line typed
+// ahead answers it.
+TEST_F(PrintPhoneBookTest, ALineTypedAheadAnswersTheClosingQuestionOnlyAfterAPrintout) {
+    struct Case {
+        const char* what;
+        std::string entryNumber;
+        std::string spooler;
+        std::string_view message;
+        std::size_t keysLeftAfter;
+    };
+    const Case cases[] = {
+        {"no entry for the number", "4", "spooler.sh", "THERE IS NO ENTRY FOR THAT NUMBER!!", 0},
+        {"printer error", "", "no-such-spooler", "PRINTER ERROR: LPT1:", 0},
+        {"printed", "", "spooler.sh", "", 2},
+    };
+    addThreeEntries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::PrinterOptions printer = stubPrinter();
+        printer.spooler = (dir() / c.spooler).string();
+        usePrinter(printer);
+        keys(dialogue("1", c.entryNumber, kAllYes, "1"));
+        keysAhead("<Enter>");
+        keys("n<Enter>");
+        EXPECT_EQ(printPhoneBook(state()), Destination::MainMenu);
+        EXPECT_EQ(inside(22).rfind(c.message, 0), 0u) << inside(22);
+        EXPECT_EQ(keysLeft(), c.keysLeftAfter);
+        while (keysLeft() > 0) console().pollKey();
+    }
+}
+
 TEST_F(PrintPhoneBookTest, EmptyBookPrintsNothingAndStillAsksTheClosingQuestion) {
     keys(dialogue("1", "", kAllYes, "3"));
     runUntilKeysRunOut([&] { printPhoneBook(state()); });

@@ -542,6 +542,35 @@ TEST(CursesTerminalTest, PollReturnsAtOnceWhenNoKeyWaits) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
+// Keys decoded from an earlier read, a sequence half read and bytes the
+// terminal still holds are dropped; a key typed after that is read.
+TEST(CursesTerminalTest, DiscardingTheTypeAheadDropsEveryKeyTypedSoFar) {
+    PtyChild child(25, 80, [](const ChildLink& link) {
+        CursesTerminal terminal;
+        terminal.present(Screen{});
+        link.report("r");
+        link.report(encode(*terminal.readKey(Wait::Block)));
+        link.awaitGo();
+        // The bytes typed meanwhile have reached the terminal's input.
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, kGiveUpMs) != 1) link.report("?");
+        terminal.present(screenWith(20, 3, "DO YOU WANT TO CONTINUE? "));
+        terminal.discardTypeahead();
+        link.report("d");
+        link.report(encode(*terminal.readKey(Wait::Block)));
+        terminal.finish(Screen{});
+    });
+    ASSERT_TRUE(child.awaitReport());
+    child.type("ay\r\x1b[");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::plain('a')));
+    child.type("yy");
+    child.go();
+    EXPECT_EQ(child.awaitReport(), "d");
+    child.type("n");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::plain('n')));
+    EXPECT_EQ(child.awaitExit(), 0);
+}
+
 TEST(CursesTerminalTest, OnlyChangedCellsAreSent) {
     PtyChild child(25, 80, [](const ChildLink& link) {
         CursesTerminal terminal;
