@@ -168,8 +168,8 @@ void Console::sleep(double seconds) {
     terminal_->checkTerminated();
 }
 
-void Console::finish() {
-    terminal_->finish(screen_);
+void Console::finish(LastScreen last) {
+    terminal_->finish(last == LastScreen::Kept ? screen_ : Screen{});
 }
 
 }  // namespace telidx::console

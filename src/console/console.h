@@ -26,6 +26,10 @@ enum class PromptForm { Plain, Question };
 // Hidden entry moves the cursor as echo would but writes blank cells: the
 // typed text is never in the screen model nor sent to the terminal.
 enum class Echo { Visible, Hidden };
+// What the terminal keeps when the program ends: the last screen, or a
+// cleared one where the last screen may show what must not stay in the
+// terminal (the entries of a protected book).
+enum class LastScreen { Kept, Cleared };
 
 class Console {
   public:
@@ -81,8 +85,8 @@ class Console {
     void checkTerminated() { terminal_->checkTerminated(); }
 
     // The program ends: the terminal is restored with the last screen left
-    // visible.
-    void finish();
+    // visible, or cleared.
+    void finish(LastScreen last = LastScreen::Kept);
 
   private:
     std::optional<Key> nextKey(Wait wait);
