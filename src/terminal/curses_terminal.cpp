@@ -52,6 +52,10 @@ using SteadyClock = std::chrono::steady_clock;
 // bytes count as typed keys (a lone Esc).
 constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
 
+// How long a terminal asked to grow to 80x25 has to do so before the notice
+// for a small terminal shows.
+constexpr auto kGrowthDelay = std::chrono::milliseconds(250);
+
 // DOS colour numbers 0-7 in the ANSI order of terminals.
 constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -165,12 +169,16 @@ void useUtf8CharacterType() {
     if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
 }
 
-// Raw keys; a line feed sent to the terminal moves down without returning
-// to column 1, so that it can serve as a cursor move.
+// Raw keys, but the terminal's own interrupt, quit and suspend keys (stty
+// intr, quit, susp: Ctrl-C, Ctrl-\ and Ctrl-Z unless the user chose others)
+// still send their signals, as in any terminal program. A line feed sent to
+// the terminal moves down without returning to column 1, so that it can
+// serve as a cursor move.
 termios rawMode(termios mode) {
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                            ICRNL | IXON | IXOFF);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    mode.c_lflag |= ISIG;
     mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
@@ -641,11 +649,19 @@ struct CursesTerminal::State {
     // Throws Terminated once a termination signal has arrived; redraws
     // after a resize.
     void serviceSignals();
+    // The suspend key: the terminal as it was, the process stopped; once it
+    // is continued, raw mode and the whole screen again.
+    void suspend();
     void onResize();
     void redraw();
     void drawModel();
     void showSizeNotice();
     void readTerminalSize();
+    // A terminal that started smaller than the screen is asked to grow (the
+    // xterm window operation, which terminals that do not allow it ignore).
+    void askToGrow();
+    // Waits a moment for the terminal to answer that request by growing.
+    void awaitGrowth();
     // One wait in poll() of at most timeoutMs (-1: no limit) for input or a
     // signal; what arrived is read and decoded.
     void waitForInput(int timeoutMs);
@@ -654,6 +670,9 @@ struct CursesTerminal::State {
     // Colours, scrolling region, cursor and the normal screen back as they
     // were.
     std::string leavingBytes();
+    // The alternate screen, the line drawing set and the colours back to the
+    // terminal's own.
+    std::string enteringBytes();
     std::string finalScreenBytes(const Screen& screen) const;
 
     TerminalSignals signals_;  // first, so that its handlers are in place before any output
@@ -671,6 +690,7 @@ struct CursesTerminal::State {
 
     std::optional<Screen> model_;  // the last screen given to present()
     bool tooSmall_ = false;
+    bool growthAsked_ = false;  // and not yet awaited
     bool noticeShown_ = false;
     bool finished_ = false;
 };
@@ -701,7 +721,8 @@ CursesTerminal::State::State() {
     }
     signals_.armCrashRestore(STDIN_FILENO, savedInput_, caps_.sgr0 + caps_.cnorm + caps_.rmcup);
     readTerminalSize();
-    writeAll(STDOUT_FILENO, caps_.smcup + writer_.reset());
+    writeAll(STDOUT_FILENO, enteringBytes());
+    if (tooSmall_) askToGrow();
 }
 
 CursesTerminal::State::~State() {
@@ -716,6 +737,7 @@ CursesTerminal::State::~State() {
 void CursesTerminal::State::present(const Screen& screen) {
     model_ = screen;
     if (finished_) return;
+    if (growthAsked_) awaitGrowth();
     if (signals_.takeResize()) {
         onResize();
     } else if (tooSmall_) {
@@ -766,7 +788,20 @@ void CursesTerminal::State::finish(const Screen& screen) {
 
 void CursesTerminal::State::serviceSignals() {
     if (const int signal = signals_.terminationSignal(); signal != 0) throw Terminated(signal);
+    if (!finished_ && signals_.takeSuspend()) suspend();
     if (!finished_ && signals_.takeResize()) onResize();
+}
+
+void CursesTerminal::State::suspend() {
+    writeAll(STDOUT_FILENO, leavingBytes());
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
+    signals_.stopProcess();
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
+    writeAll(STDOUT_FILENO, enteringBytes());
+    // The continue signal's redraw is this one.
+    signals_.takeResize();
+    readTerminalSize();
+    redraw();
 }
 
 void CursesTerminal::State::onResize() {
@@ -788,6 +823,28 @@ void CursesTerminal::State::readTerminalSize() {
     }
     tooSmall_ = rows_ < Screen::kRows || columns_ < Screen::kColumns;
     writer_.setTerminalSize(rows_, columns_);
+}
+
+void CursesTerminal::State::askToGrow() {
+    // Only a terminal that takes ECMA-48 control sequences is sent one.
+    if (!caps_.cup.starts_with("\x1b[")) return;
+    const int rows = std::max(rows_, Screen::kRows);
+    const int columns = std::max(columns_, Screen::kColumns);
+    writeAll(STDOUT_FILENO, "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
+    growthAsked_ = true;
+}
+
+void CursesTerminal::State::awaitGrowth() {
+    growthAsked_ = false;
+    const auto deadline = SteadyClock::now() + kGrowthDelay;
+    while (tooSmall_ && signals_.terminationSignal() == 0) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        if (left <= 0) return;
+        pollfd wake{signals_.wakeFd(), POLLIN, 0};
+        if (::poll(&wake, 1, static_cast<int>(left)) > 0) signals_.drain();
+        if (signals_.takeResize()) onResize();
+    }
 }
 
 void CursesTerminal::State::redraw() {
@@ -821,6 +878,10 @@ void CursesTerminal::State::showSizeNotice() {
 
 std::string CursesTerminal::State::leavingBytes() {
     return writer_.reset() + caps_.cnorm + caps_.rmcup;
+}
+
+std::string CursesTerminal::State::enteringBytes() {
+    return caps_.smcup + writer_.reset();
 }
 
 void CursesTerminal::State::waitForInput(int timeoutMs) {

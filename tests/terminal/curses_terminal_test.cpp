@@ -57,7 +57,7 @@ struct ChildLink {
 class PtyChild {
   public:
     PtyChild(int rows, int columns, const std::function<void(const ChildLink&)>& body,
-             const char* term = "xterm-256color") {
+             const char* term = "xterm-256color", const char* locale = "C.UTF-8") {
         int up[2];
         int down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0) throw std::runtime_error("pipe");
@@ -70,6 +70,7 @@ class PtyChild {
             ::close(up[0]);
             ::close(down[1]);
             ::setenv("TERM", term, 1);
+            ::setenv("LC_ALL", locale, 1);
             try {
                 body(ChildLink{up[1], down[0]});
             } catch (...) {
@@ -806,6 +807,41 @@ TEST(CursesTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
+// A terminal smaller than the screen is first asked to grow to 80 x 25 (and
+// no smaller than it is); one that does so shows the model.
+TEST(CursesTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) {
+    struct Case {
+        int rows;
+        int columns;
+        std::string request;
+    };
+    for (const Case& c : {Case{24, 80, "\x1b[8;25;80t"}, Case{24, 132, "\x1b[8;25;132t"},
+                          Case{40, 60, "\x1b[8;40;80t"}}) {
+        PtyChild child(c.rows, c.columns, [](const ChildLink& link) {
+            CursesTerminal terminal;
+            terminal.present(screenWith(3, 5, "THE MODEL"));
+            link.report(encode(*terminal.readKey(Wait::Block)));
+            terminal.finish(Screen{});
+        });
+        ASSERT_TRUE(child.awaitOutput(c.request)) << c.request;
+        // The terminal does what it was asked.
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(std::max(c.rows, 25));
+        size.ws_col = static_cast<unsigned short>(std::max(c.columns, 80));
+        ASSERT_EQ(::ioctl(child.master(), TIOCSWINSZ, &size), 0);
+        ASSERT_TRUE(child.awaitOutput("THE MODEL")) << c.request;
+        const std::string& out = child.output();
+        EXPECT_LT(out.find(c.request), out.find("THE MODEL"));
+        const auto notice = out.find("PLEASE ENLARGE");
+        if (notice != std::string::npos) {
+            EXPECT_LT(out.find(c.request), notice);
+        }
+        child.type("q");
+        EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
+        EXPECT_EQ(child.awaitExit(), 0);
+    }
+}
+
 TEST(CursesTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKept) {
     PtyChild child(
         25, 80,
@@ -832,7 +868,10 @@ TEST(CursesTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKe
 }
 
 TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    // Every signal whose own action would end the process and leave the
+    // terminal raw.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                             SIGVTALRM, SIGPROF, SIGPWR}) {
         PtyChild child(25, 80, [](const ChildLink& link) {
             termios before{};
             ::tcgetattr(STDIN_FILENO, &before);
@@ -865,6 +904,78 @@ TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
             << "signal " << signal;
         EXPECT_EQ(child.awaitExit(), 0);
     }
+}
+
+// The terminal's own interrupt and quit keys end a wait as the interrupt
+// signal does, whichever keys the user gave them (stty intr, stty quit); a
+// key given away is an ordinary key again.
+TEST(CursesTerminalTest, InterruptAndQuitKeysEndTheWaitAsTheInterrupt) {
+    struct Case {
+        const char* name;
+        int setting;  // c_cc index set before the terminal is taken, -1 for none
+        char chosen;
+        std::string typed;
+        std::string report;
+    };
+    const std::string interrupted(1, static_cast<char>(SIGINT));
+    const std::vector<Case> cases{
+        {"Ctrl-C", -1, 0, "\x03", interrupted},
+        {"Ctrl-\\", -1, 0, "\x1c", interrupted},
+        {"stty intr ^X", VINTR, '\x18', "\x18", interrupted},
+        {"stty quit ^B", VQUIT, '\x02', "\x02", interrupted},
+        {"Ctrl-C after stty intr ^X", VINTR, '\x18', "\x03", "k" + encode(Key::plain(3))},
+    };
+    for (const Case& c : cases) {
+        PtyChild child(25, 80, [&c](const ChildLink& link) {
+            if (c.setting >= 0) {
+                termios mode{};
+                ::tcgetattr(STDIN_FILENO, &mode);
+                mode.c_cc[c.setting] = static_cast<cc_t>(c.chosen);
+                ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+            }
+            CursesTerminal terminal;
+            terminal.present(screenWith(1, 1, "WAITING"));
+            link.report("r");
+            try {
+                link.report("k" + encode(*terminal.readKey(Wait::Block)));
+            } catch (const Terminated& terminated) {
+                link.report(std::string(1, static_cast<char>(terminated.signal())));
+            }
+            terminal.finish(Screen{});
+        });
+        ASSERT_TRUE(child.awaitReport()) << c.name;
+        child.type(c.typed);
+        EXPECT_EQ(child.awaitReport(c.report.size()), c.report) << c.name;
+        EXPECT_EQ(child.awaitExit(), 0) << c.name;
+    }
+}
+
+// The suspend key gives the terminal back (the normal screen, the modes it
+// had) and stops the process; once it goes on, the whole screen is drawn
+// again. Here the process is in a group that no shell controls, which the
+// system never stops, so it goes on at once.
+TEST(CursesTerminalTest, TheSuspendKeyGivesTheTerminalBackAndTheWholeScreenComesBack) {
+    PtyChild child(25, 80, [](const ChildLink& link) {
+        CursesTerminal terminal;
+        terminal.present(screenWith(3, 5, "THE MODEL"));
+        link.report("r");
+        link.report(encode(*terminal.readKey(Wait::Block)));
+        terminal.finish(Screen{});
+    });
+    ASSERT_TRUE(child.awaitReport());
+    ASSERT_NE(child.takeOutput().find("THE MODEL"), std::string::npos);
+    child.type("\x1a");
+    ASSERT_TRUE(child.awaitOutput("THE MODEL"));
+    const std::string again = child.takeOutput();
+    const auto left = again.find("\x1b[?1049l");
+    const auto back = again.find("\x1b[?1049h");
+    ASSERT_NE(left, std::string::npos) << ::testing::PrintToString(again);
+    ASSERT_NE(back, std::string::npos) << ::testing::PrintToString(again);
+    EXPECT_LT(left, back);
+    EXPECT_LT(back, again.find("THE MODEL"));
+    child.type("q");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
+    EXPECT_EQ(child.awaitExit(), 0);
 }
 
 TEST(CursesTerminalTest, InputThatEndsEndsTheWaitEvenWithoutTheHangUpSignal) {
