@@ -121,8 +121,9 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     screen_.setCursorVisible(true);
     render(false);
     for (;;) {
-        const Key key = waitKey();
-        if (editor.handleKey(key) == LineEditor::Outcome::Done) break;
+        const LineEditor::Outcome outcome = editor.handleKey(waitKey());
+        if (outcome == LineEditor::Outcome::Done) break;
+        if (outcome == LineEditor::Outcome::Refused) terminal_->bell();
         render(false);
     }
     // The final text is drawn again (shorter than what was shown when

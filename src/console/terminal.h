@@ -36,6 +36,9 @@ class Terminal {
     // waits in the operating system until a key arrives, redrawing on resize,
     // and throws Terminated when a termination signal arrived.
     virtual std::optional<Key> readKey(Wait wait) = 0;
+    // Rings the terminal's bell: what was typed was refused (a line that is
+    // full).
+    virtual void bell() = 0;
     // Throws Terminated when a termination signal has arrived since start;
     // long waits that are not key reads (pauses) call it.
     virtual void checkTerminated() = 0;

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,12 +31,15 @@
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_signals.h"
 #include "text/cp437.h"
+#include "text/locale_charset.h"
+#include "text/transliteration.h"
 #include "text/utf8.h"
 
 // term.h defines every capability name as a macro; these clash with
 // ordinary names.
 #undef lines
 #undef columns
+#undef bell
 
 namespace telidx::terminal {
 namespace {
@@ -159,14 +163,26 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-// Glyphs need a UTF-8 locale for their character type; the numeric and
-// other categories stay "C". A terminal today takes UTF-8 even where the
-// environment names no such locale (a bare "C", for instance).
-void useUtf8CharacterType() {
-    std::setlocale(LC_CTYPE, "");
-    const std::string_view codeset = nl_langinfo(CODESET);
-    if (codeset == "UTF-8" || codeset == "utf8") return;
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
+// The character set the terminal speaks: the locale's (LC_CTYPE from the
+// environment; the other categories stay as the program set them). A UTF-8
+// locale named by the environment but not installed is still UTF-8.
+std::string terminalCharset() {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        std::setlocale(LC_CTYPE, "C");
+        const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
+        for (const char* name : names) {
+            if (name == nullptr || *name == '\0') continue;
+            const std::string_view full(name);
+            const std::size_t dot = full.find('.');
+            if (dot != std::string_view::npos &&
+                text::isUtf8Charset(full.substr(dot + 1, full.find('@') - dot - 1)) &&
+                std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+                std::setlocale(LC_CTYPE, "C.utf8");
+            }
+            break;
+        }
+    }
+    return nl_langinfo(CODESET);
 }
 
 // Raw keys, but the terminal's own interrupt, quit and suspend keys (stty
@@ -214,7 +230,7 @@ struct Capabilities {
     std::string cup, cub1, cud1, cuu1, cr;
     FilledCapability hpa, vpa, cuf, setaf, setab;
     std::string clear, el, sgr0, bold, blink;
-    std::string civis, cnorm, smcup, rmcup, csr, ind, indn;
+    std::string civis, cnorm, smcup, rmcup, csr, ind, indn, bel;
     bool backColourErase = false;  // an erase or scroll fills with the current background
     bool autoMargin = false;
     bool eatsNewline = false;  // writing the last column does not wrap at once
@@ -244,6 +260,7 @@ struct Capabilities {
         c.csr = terminfoString("csr");
         c.ind = terminfoString("ind");
         c.indn = terminfoString("indn");
+        c.bel = terminfoString("bel");
         c.backColourErase = terminfoFlag("bce");
         c.autoMargin = terminfoFlag("am");
         c.eatsNewline = terminfoFlag("xenl");
@@ -642,10 +659,16 @@ struct CursesTerminal::State {
 
     void present(const Screen& screen);
     std::optional<Key> readKey(Wait wait);
+    void bell();
     void checkTerminated();
     void finish(const Screen& screen);
 
   private:
+    // The code page 437 form of a typed character without a byte of its own;
+    // the conversion is opened at the first such character.
+    std::optional<std::string> transliterate(char32_t c);
+    // A bell for typed characters that the decoder refused.
+    void ringForRefused();
     // Throws Terminated once a termination signal has arrived; redraws
     // after a resize.
     void serviceSignals();
@@ -685,6 +708,8 @@ struct CursesTerminal::State {
     ScreenWriter writer_{caps_};
 
     KeyDecoder decoder_;
+    std::optional<text::Transliterator> transliterator_;
+    bool transliterationFailed_ = false;
     SteadyClock::time_point partialSince_{};
     bool inputClosed_ = false;
 
@@ -702,7 +727,7 @@ CursesTerminal::State::State() {
     if (::tcgetattr(STDIN_FILENO, &savedInput_) != 0) {
         throw std::runtime_error("cannot read the terminal settings");
     }
-    useUtf8CharacterType();
+    decoder_ = KeyDecoder(terminalCharset(), [this](char32_t c) { return transliterate(c); });
     terminfo_.emplace();
     caps_ = Capabilities::ofTerminal();
     // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
@@ -770,6 +795,25 @@ std::optional<Key> CursesTerminal::State::readKey(Wait wait) {
         waitForInput(decoder_.hasPartial() ? escapeDelayLeftMs() : -1);
         flushStalePartial();
     }
+}
+
+void CursesTerminal::State::bell() {
+    if (!finished_) writeAll(STDOUT_FILENO, caps_.bel);
+}
+
+void CursesTerminal::State::ringForRefused() {
+    if (decoder_.takeRefused() > 0) bell();
+}
+
+std::optional<std::string> CursesTerminal::State::transliterate(char32_t c) {
+    if (!transliterator_ && !transliterationFailed_) {
+        try {
+            transliterator_.emplace();
+        } catch (const std::runtime_error&) {
+            transliterationFailed_ = true;  // every such character is refused
+        }
+    }
+    return transliterator_ ? transliterator_->toCp437(c) : std::nullopt;
 }
 
 void CursesTerminal::State::checkTerminated() {
@@ -898,6 +942,7 @@ void CursesTerminal::State::waitForInput(int timeoutMs) {
         if (n > 0) {
             decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
             if (decoder_.hasPartial()) partialSince_ = SteadyClock::now();
+            ringForRefused();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             inputClosed_ = true;
         }
@@ -915,6 +960,7 @@ int CursesTerminal::State::escapeDelayLeftMs() const {
 void CursesTerminal::State::flushStalePartial() {
     if (decoder_.hasPartial() && SteadyClock::now() - partialSince_ >= kEscapeDelay) {
         decoder_.flushPending();
+        ringForRefused();
     }
 }
 
@@ -975,6 +1021,9 @@ void CursesTerminal::present(const Screen& screen) {
 }
 std::optional<Key> CursesTerminal::readKey(Wait wait) {
     return state_->readKey(wait);
+}
+void CursesTerminal::bell() {
+    state_->bell();
 }
 void CursesTerminal::checkTerminated() {
     state_->checkTerminated();

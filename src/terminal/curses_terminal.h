@@ -36,6 +36,7 @@ class CursesTerminal final : public console::Terminal {
 
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
+    void bell() override;
     void checkTerminated() override;
     void finish(const console::Screen& screen) override;
 

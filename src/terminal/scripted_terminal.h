@@ -29,9 +29,11 @@ class ScriptedTerminal final : public console::Terminal {
     int presentCount() const { return presentCount_; }
     const console::Screen& lastPresented() const { return last_; }
     bool finished() const { return finished_; }
+    int bellCount() const { return bellCount_; }
 
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
+    void bell() override { ++bellCount_; }
     void checkTerminated() override;
     void finish(const console::Screen& screen) override;
 
@@ -41,6 +43,7 @@ class ScriptedTerminal final : public console::Terminal {
     console::Screen last_;
     bool finished_ = false;
     int terminateSignal_ = 0;
+    int bellCount_ = 0;
 };
 
 }  // namespace telidx::terminal

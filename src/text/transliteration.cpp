@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "text/cp437.h"
+#include "text/scoped_locale.h"
 #include "text/utf8.h"
 
 namespace telidx::text {
@@ -26,18 +27,6 @@ constexpr const char* kConversionLocale = "C.UTF-8";
 constexpr const char* kInput = "UTF-32LE";
 constexpr const char* kOutput = "IBM437//TRANSLIT";
 constexpr char kRefusedMark = '?';
-
-// Selects a locale for the calling thread until the scope ends.
-class ScopedLocale {
-  public:
-    explicit ScopedLocale(locale_t locale) : previous_(uselocale(locale)) {}
-    ScopedLocale(const ScopedLocale&) = delete;
-    ScopedLocale& operator=(const ScopedLocale&) = delete;
-    ~ScopedLocale() { uselocale(previous_); }
-
-  private:
-    locale_t previous_;
-};
 
 bool isControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);

@@ -47,6 +47,7 @@ class ObservingTerminal final : public console::Terminal {
         if (wait == console::Wait::Block) beforeWait_();
         return script_.readKey(wait);
     }
+    void bell() override { script_.bell(); }
     void checkTerminated() override { script_.checkTerminated(); }
     void finish(const Screen& screen) override { script_.finish(screen); }
 

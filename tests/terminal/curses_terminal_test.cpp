@@ -525,6 +525,54 @@ TEST(CursesTerminalTest, TypedBytesArriveAsKeys) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
+// Typed characters are read in the locale's character set. One that code
+// page 437 has no byte for arrives as its transliteration, one with none is
+// refused with the terminal's bell: never dropped without a sign.
+TEST(CursesTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRungAway) {
+    struct Case {
+        const char* locale;
+        std::string typed;
+        std::string keys;  // the characters of the keys before Enter
+        bool bell;
+    };
+    for (const Case& c : {Case{"C.UTF-8", "\xc3\x98rsted", "Orsted", false},
+                          Case{"C.UTF-8",
+                               "\xc5\x81\xc3\xb3"
+                               "d\xc5\xba",
+                               "L\xa2"
+                               "dz",
+                               false},
+                          Case{"C.UTF-8", "5\xe2\x82\xac", "5EUR", false},
+                          Case{"C.UTF-8",
+                               "a\xe4\xb8\xad\xe6\x96\x87"
+                               "b",
+                               "ab", true},
+                          // The C locale's set is ASCII.
+                          Case{"C", "\xc3\xa9z", "z", true}}) {
+        PtyChild child(
+            25, 80,
+            [](const ChildLink& link) {
+                CursesTerminal terminal;
+                terminal.present(screenWith(1, 1, "READY"));
+                link.report("r");
+                for (Key key = *terminal.readKey(Wait::Block); key != Key::enter();
+                     key = *terminal.readKey(Wait::Block)) {
+                    link.report(std::string(1, static_cast<char>(key.character)));
+                }
+                link.report("\n");
+                terminal.finish(Screen{});
+            },
+            "xterm-256color", c.locale);
+        ASSERT_TRUE(child.awaitReport()) << c.locale << " " << c.keys;
+        child.takeOutput();
+        child.type(c.typed + "\r");
+        EXPECT_EQ(child.awaitReport(c.keys.size() + 1), c.keys + "\n") << c.locale;
+        EXPECT_EQ(child.takeOutput().find('\a') != std::string::npos, c.bell)
+            << c.locale << " " << c.keys;
+        EXPECT_EQ(child.awaitExit(), 0);
+    }
+}
+
 TEST(CursesTerminalTest, PollReturnsAtOnceWhenNoKeyWaits) {
     PtyChild child(25, 80, [](const ChildLink& link) {
         CursesTerminal terminal;
