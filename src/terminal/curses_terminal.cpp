@@ -28,6 +28,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/glyph_forms.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_signals.h"
 #include "text/cp437.h"
@@ -82,16 +83,6 @@ TerminalColour terminalColour(const Cell& cell, int colourCount) {
 
 bool isBlank(std::uint8_t glyph) {
     return glyph == 0 || glyph == ' ';
-}
-
-// The bytes that show a glyph. A character the locale does not take as one
-// column would shift the rest of the row.
-std::string glyphBytes(std::uint8_t glyph) {
-    char32_t c = text::cp437::toUnicode(glyph);
-    if (::wcwidth(static_cast<wchar_t>(c)) != 1) c = isBlank(glyph) ? U' ' : U'?';
-    std::string bytes;
-    text::appendUtf8(bytes, c);
-    return bytes;
 }
 
 // Terminal emulators need no delays; a "$<5>" padding mark in a
@@ -231,12 +222,15 @@ struct Capabilities {
     FilledCapability hpa, vpa, cuf, setaf, setab;
     std::string clear, el, sgr0, bold, blink;
     std::string civis, cnorm, smcup, rmcup, csr, ind, indn, bel;
+    std::string smacs, rmacs, enacs;  // the line drawing set, where the forms use it
+    GlyphForms forms;
     bool backColourErase = false;  // an erase or scroll fills with the current background
     bool autoMargin = false;
     bool eatsNewline = false;  // writing the last column does not wrap at once
     int colours = 0;           // 0: no colours
 
-    static Capabilities ofTerminal() {
+    // charset: the locale's, which the terminal is taken to speak.
+    static Capabilities ofTerminal(const std::string& charset) {
         Capabilities c;
         c.cup = terminfoString("cup");
         c.hpa = FilledCapability(terminfoString("hpa"));
@@ -267,6 +261,15 @@ struct Capabilities {
         const int colours = terminfoNumber("colors");
         if (!c.setaf.empty() && !c.setab.empty() && colours >= 8) c.colours = colours;
         if (c.cnorm.empty()) c.cnorm = "\x1b[?25h";
+        const std::string smacs = terminfoString("smacs");
+        const std::string rmacs = terminfoString("rmacs");
+        const bool lineDrawingSet = !smacs.empty() && !rmacs.empty();
+        c.forms = GlyphForms(charset, lineDrawingSet ? terminfoString("acsc") : std::string());
+        if (c.forms.usesLineDrawing()) {
+            c.smacs = smacs;
+            c.rmacs = rmacs;
+            c.enacs = terminfoString("enacs");
+        }
         return c;
     }
 };
@@ -360,6 +363,8 @@ class ScreenWriter {
     Way horizontalMotion(Position from, Position to) const;
     std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
     void usePen(const Pen& to);
+    // The character set that the form is written in, selected.
+    void useSetOf(const GlyphForm& form);
     void useBackground(int bg);
     int fillBackground(int bg) const;
 
@@ -371,7 +376,8 @@ class ScreenWriter {
     std::uint64_t scrollCount_ = 0;  // the model's, when last drawn
     std::optional<Pen> pen_;         // empty: unknown
     std::optional<Position> cursor_;
-    bool cursorShown_ = true;  // until hidden: the terminal's own state is unknown
+    bool cursorShown_ = true;   // until hidden: the terminal's own state is unknown
+    bool lineDrawing_ = false;  // the alternate character set is selected
     std::string out_;
 };
 
@@ -425,7 +431,9 @@ std::string ScreenWriter::cursorBytes(const Screen& model) {
 }
 
 std::string ScreenWriter::reset() {
-    std::string bytes = caps_.sgr0;
+    std::string bytes = lineDrawing_ ? caps_.rmacs : std::string();
+    lineDrawing_ = false;
+    bytes += caps_.sgr0;
     if (terminalRows_ != Screen::kRows) bytes += withParameters(caps_.csr, 0, terminalRows_ - 1);
     pen_.reset();
     cursor_.reset();
@@ -521,7 +529,7 @@ bool ScreenWriter::cheaperToWriteOver(const Screen& model, int row, int from, in
         const Cell& cell = model.cellAt(row, column);
         if (!pen || !(*pen == penOf(cell))) over += penChange(pen, penOf(cell)).size();
         pen = penOf(cell);
-        over += glyphBytes(cell.glyph).size();
+        over += caps_.forms[cell.glyph].bytes.size();
     }
     // Either way the pen then turns to what the change at `to` needs.
     const Pen atChange = penOf(model.cellAt(row, to));
@@ -564,7 +572,9 @@ void ScreenWriter::writeCell(int row, int column, const Cell& cell) {
     }
     moveTo(row, column);
     usePen(penOf(cell));
-    out_ += glyphBytes(cell.glyph);
+    const GlyphForm& form = caps_.forms[cell.glyph];
+    useSetOf(form);
+    out_ += form.bytes;
     cells_[index(row, column)] = TerminalCell{cell, false, kDefaultColour};
     // Past the last column the cursor's place depends on the terminal.
     cursor_ = column < Screen::kColumns ? std::optional<Position>(Position{row, column + 1})
@@ -637,8 +647,21 @@ std::string ScreenWriter::penChange(const std::optional<Pen>& current, const Pen
 
 void ScreenWriter::usePen(const Pen& to) {
     if (pen_ && *pen_ == to) return;
-    out_ += penChange(pen_, to);
+    const std::string change = penChange(pen_, to);
+    // Attributes off may leave the line drawing set selected or not,
+    // depending on the terminal: it is left first.
+    if (lineDrawing_ && !caps_.sgr0.empty() && change.starts_with(caps_.sgr0)) {
+        out_ += caps_.rmacs;
+        lineDrawing_ = false;
+    }
+    out_ += change;
     pen_ = to;
+}
+
+void ScreenWriter::useSetOf(const GlyphForm& form) {
+    if (form.lineDrawing == lineDrawing_) return;
+    out_ += form.lineDrawing ? caps_.smacs : caps_.rmacs;
+    lineDrawing_ = form.lineDrawing;
 }
 
 // Only the background matters for an erase.
@@ -727,9 +750,10 @@ CursesTerminal::State::State() {
     if (::tcgetattr(STDIN_FILENO, &savedInput_) != 0) {
         throw std::runtime_error("cannot read the terminal settings");
     }
-    decoder_ = KeyDecoder(terminalCharset(), [this](char32_t c) { return transliterate(c); });
+    const std::string charset = terminalCharset();
+    decoder_ = KeyDecoder(charset, [this](char32_t c) { return transliterate(c); });
     terminfo_.emplace();
-    caps_ = Capabilities::ofTerminal();
+    caps_ = Capabilities::ofTerminal(charset);
     // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
     // buffer) would show every screen as one run of text.
     if (caps_.cup.empty() || caps_.clear.empty()) {
@@ -744,7 +768,8 @@ CursesTerminal::State::State() {
         (output.c_oflag & ONLCR) && caps_.cud1 == "\n") {
         caps_.cud1.clear();
     }
-    signals_.armCrashRestore(STDIN_FILENO, savedInput_, caps_.sgr0 + caps_.cnorm + caps_.rmcup);
+    signals_.armCrashRestore(STDIN_FILENO, savedInput_,
+                             caps_.rmacs + caps_.sgr0 + caps_.cnorm + caps_.rmcup);
     readTerminalSize();
     writeAll(STDOUT_FILENO, enteringBytes());
     if (tooSmall_) askToGrow();
@@ -925,7 +950,7 @@ std::string CursesTerminal::State::leavingBytes() {
 }
 
 std::string CursesTerminal::State::enteringBytes() {
-    return caps_.smcup + writer_.reset();
+    return caps_.smcup + caps_.enacs + writer_.reset();
 }
 
 void CursesTerminal::State::waitForInput(int timeoutMs) {
@@ -995,9 +1020,10 @@ std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const 
         return sgr + "m";
     };
 
-    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    std::string out = caps_.enacs + "\x1b[0m\x1b[H\x1b[2J";
     for (int row = 1; row <= lastRow; ++row) {
         std::string current;
+        bool lineDrawing = false;
         const int length = shownLength(row);
         for (int column = 1; column <= length; ++column) {
             const Cell& cell = screen.cellAt(row, column);
@@ -1006,8 +1032,14 @@ std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const 
                 out += sgr;
                 current = std::move(sgr);
             }
-            text::appendUtf8(out, text::cp437::toUnicode(cell.glyph));
+            const GlyphForm& form = caps_.forms[cell.glyph];
+            if (form.lineDrawing != lineDrawing) {
+                out += form.lineDrawing ? caps_.smacs : caps_.rmacs;
+                lineDrawing = form.lineDrawing;
+            }
+            out += form.bytes;
         }
+        if (lineDrawing) out += caps_.rmacs;
         out += "\x1b[0m\r\n";
     }
     return out + caps_.cnorm;

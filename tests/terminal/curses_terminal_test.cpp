@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -225,8 +226,10 @@ class EmulatedTerminal {
         } else if (byte == '\b') {
             column_ = std::max(1, column_ - (wrapPending_ ? 0 : 1));
             wrapPending_ = false;
-        } else if (byte == 0x0e || byte == 0x0f || byte == 0x07) {
-            // charset shifts and the bell change no cell
+        } else if (byte == 0x0e || byte == 0x0f) {
+            shifted_ = byte == 0x0e;
+        } else if (byte == 0x07) {
+            // the bell changes no cell
         } else if (byte < 0x20) {
             unknown_.push_back("control " + std::to_string(byte));
         } else {
@@ -246,6 +249,7 @@ class EmulatedTerminal {
             column_ = 1;
             lineFeed();
         }
+        if (shifted_ ? g1LineDrawing_ : g0LineDrawing_) c = lineDrawingCharacter(c);
         cells_[index(row_, column_)] = Shown{c, pen_.fg, pen_.bg, pen_.bold, pen_.blink};
         if (column_ == columns_) {
             wrapPending_ = true;
@@ -290,7 +294,11 @@ class EmulatedTerminal {
         }
         const char kind = bytes[i + 1];
         if (kind == '[') return controlSequence(bytes, i + 2);
-        if (kind == '(' || kind == ')') return i + 3;  // character set choice
+        if (kind == '(' || kind == ')') {  // character set choice
+            if (i + 2 < bytes.size())
+                (kind == '(' ? g0LineDrawing_ : g1LineDrawing_) = bytes[i + 2] == '0';
+            return i + 3;
+        }
         if (kind == '=' || kind == '>') return i + 2;  // keypad mode
         if (kind == 'M') {
             wrapPending_ = false;
@@ -418,6 +426,15 @@ class EmulatedTerminal {
         }
     }
 
+    // What the VT100's line drawing set (and tmux's additions) shows for a
+    // byte.
+    static char32_t lineDrawingCharacter(char32_t c) {
+        constexpr std::string_view kBytes = "`afgjklmnqtuvwxyz{}~0+,-.";
+        constexpr std::u32string_view kShown = U"◆▒°±┘┐┌└┼─├┤┴┬│≤≥π£·▮→←↑↓";
+        const std::size_t at = c < 0x80 ? kBytes.find(static_cast<char>(c)) : std::string::npos;
+        return at == std::string::npos ? c : kShown[at];
+    }
+
     int rows_;
     int columns_;
     int top_ = 1;
@@ -428,6 +445,9 @@ class EmulatedTerminal {
     int row_ = 1;
     int column_ = 1;
     bool wrapPending_ = false;
+    bool g0LineDrawing_ = false;
+    bool g1LineDrawing_ = false;
+    bool shifted_ = false;  // G1 in use
     std::vector<std::string> unknown_;
 };
 
@@ -721,6 +741,86 @@ TEST(CursesTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
         }
         EXPECT_EQ(shown.unknown(), std::vector<std::string>{}) << type.term;
         EXPECT_EQ(child.awaitExit(), 0) << type.term;
+    }
+}
+
+// In a locale whose set is not UTF-8 (the C locale's ASCII here) the
+// boxes and shades come from the terminal's line drawing set, the letters
+// from the set or its transliteration, and no byte above ASCII is sent: on
+// the screens, after a change of colours in the middle of a box, and in the
+// last screen left on the normal screen.
+TEST(CursesTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsciiIsSent) {
+    // A frame's outline in the given glyphs: corners, sides, edges.
+    const auto frame = [](Screen& screen, int top, int bottom, int left, int right,
+                          std::string_view corners, char side, char edge) {
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column) {
+                const bool topOrBottom = row == top || row == bottom;
+                const bool leftOrRight = column == left || column == right;
+                if (!topOrBottom && !leftOrRight) continue;
+                screen.locate(row, column);
+                const char corner = corners[(row == bottom ? 2 : 0) + (column == right ? 1 : 0)];
+                screen.printText(std::string(1, topOrBottom && leftOrRight ? corner
+                                                : leftOrRight              ? side
+                                                                           : edge));
+            }
+        }
+    };
+    Screen screen;
+    screen.setColor(12, 0);
+    frame(screen, 2, 6, 3, 30, "\xc9\xbb\xc8\xbc", '\xba', '\xcd');  // ╔╗╚╝ ║ ═
+    screen.setColor(10, 1);  // a colour change in the middle of the frame's row
+    screen.locate(2, 10);
+    screen.printText("\xcd\xcd");
+    screen.setColor(13, 0);
+    frame(screen, 8, 10, 1, 80, "\xb0\xb0\xb0\xb0", '\xb0', '\xb0');  // ░
+    screen.setColor(14, 0);
+    screen.locate(4, 5);
+    screen.printText("[\x0f] CAF\x90 caf\x82 \xb3\xc4\xc5");
+    // What the terminal shows where the model has these.
+    struct Position {
+        int row;
+        int column;
+    };
+    const std::vector<std::pair<Position, char32_t>> shown{
+        {{2, 3}, U'┌'},  {{2, 4}, U'─'},  {{2, 10}, U'─'}, {{2, 30}, U'┐'}, {{3, 3}, U'│'},
+        {{6, 3}, U'└'},  {{6, 30}, U'┘'}, {{8, 1}, U'▒'},  {{9, 80}, U'▒'}, {{4, 5}, U'['},
+        {{4, 6}, U'*'},  {{4, 9}, U'C'},  {{4, 12}, U'E'}, {{4, 17}, U'e'}, {{4, 19}, U'│'},
+        {{4, 20}, U'─'}, {{4, 21}, U'┼'}};
+    for (const char* term : {"xterm", "screen", "tmux-256color"}) {
+        PtyChild child(
+            25, 80,
+            [&screen](const ChildLink& link) {
+                CursesTerminal terminal;
+                terminal.present(screen);
+                link.report("r");
+                link.awaitGo();
+                terminal.finish(screen);
+            },
+            term, "C");
+        ASSERT_TRUE(child.awaitReport()) << term;
+        EmulatedTerminal emulated(25, 80, std::string_view(term) == "xterm");
+        const std::string drawn = child.takeOutput();
+        emulated.feed(drawn);
+        for (const auto& [at, character] : shown) {
+            EXPECT_EQ(emulated.at(at.row, at.column).glyph, character)
+                << term << " row " << at.row << " column " << at.column;
+        }
+        child.go();
+        EXPECT_EQ(child.awaitExit(), 0) << term;
+        // The last screen, cleared and written again on the normal screen
+        // after the alternate one.
+        EmulatedTerminal normal(25, 80, std::string_view(term) == "xterm");
+        normal.feed(child.output());
+        for (const auto& [at, character] : shown) {
+            EXPECT_EQ(normal.at(at.row, at.column).glyph, character)
+                << term << ", last screen, row " << at.row << " column " << at.column;
+        }
+        EXPECT_EQ(std::count_if(child.output().begin(), child.output().end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+                  0)
+            << term;
+        EXPECT_EQ(emulated.unknown(), std::vector<std::string>{}) << term;
     }
 }
 
