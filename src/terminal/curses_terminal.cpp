@@ -437,6 +437,9 @@ std::string ScreenWriter::reset() {
     if (terminalRows_ != Screen::kRows) bytes += withParameters(caps_.csr, 0, terminalRows_ - 1);
     pen_.reset();
     cursor_.reset();
+    // Whoever has the terminal next may show the cursor: the next update
+    // hides it again where the model does.
+    cursorShown_ = true;
     forget();
     return bytes;
 }
