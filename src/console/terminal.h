@@ -12,8 +12,9 @@
 namespace telidx::console {
 
 // Thrown out of a blocking wait when the process was asked to end
-// (SIGTERM, SIGHUP, SIGINT). The program's main catches it, saves what must
-// not be lost, restores the terminal and exits.
+// (SIGTERM, SIGHUP, SIGINT, the terminal's interrupt and quit keys, SIGQUIT
+// and the other signals whose own action ends a process). The program's main catches it, saves what
+// must not be lost, restores the terminal and exits.
 class Terminated : public std::runtime_error {
   public:
     explicit Terminated(int signal) : std::runtime_error("terminated by signal"), signal_(signal) {}
