@@ -131,8 +131,9 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     render(false);
     if (typeAhead == TypeAhead::Drop) discardTypeahead();
     for (;;) {
-        const Key key = waitKey();
-        if (editor.handleKey(key) == LineEditor::Outcome::Done) break;
+        const LineEditor::Outcome outcome = editor.handleKey(waitKey());
+        if (outcome == LineEditor::Outcome::Done) break;
+        if (outcome == LineEditor::Outcome::Refused) terminal_->bell();
         render(false);
     }
     // The final text is drawn again (shorter than what was shown when
@@ -192,8 +193,8 @@ void Console::sleep(double seconds) {
     terminal_->checkTerminated();
 }
 
-void Console::finish() {
-    terminal_->finish(screen_);
+void Console::finish(LastScreen last) {
+    terminal_->finish(last == LastScreen::Kept ? screen_ : Screen{});
 }
 
 }  // namespace telidx::console

@@ -32,6 +32,10 @@ struct Colours {
     int fg = 7;
     int bg = 0;
 };
+// What the terminal keeps when the program ends: the last screen, or a
+// cleared one where the last screen may show what must not stay in the
+// terminal (the entries of a protected book).
+enum class LastScreen { Kept, Cleared };
 
 class Console {
   public:
@@ -98,8 +102,8 @@ class Console {
     void checkTerminated() { terminal_->checkTerminated(); }
 
     // The program ends: the terminal is restored with the last screen left
-    // visible.
-    void finish();
+    // visible, or cleared.
+    void finish(LastScreen last = LastScreen::Kept);
 
   private:
     enum class Echo { Visible, Hidden };

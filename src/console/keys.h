@@ -37,6 +37,10 @@ struct Key {
     std::uint8_t character = 0;  // code page 437 byte; 0 for an extended key
     std::uint8_t scanCode = 0;   // extended keys, and Enter/Esc/Backspace/Tab; else 0
     std::uint8_t flags = 0;      // keyboard lock flags (lockflag::)
+    // A character typed as several (a transliteration: "EUR" for €): how many
+    // keys of it are still to come, so that it goes into a line whole or not
+    // at all. 0 for every other key.
+    std::uint8_t following = 0;
 
     bool isExtended() const { return character == 0; }
     // The pollKey form: one character, or character 0 and the scan code.

@@ -1,6 +1,8 @@
 // The line editor behind line input.
 #include "console/line_editor.h"
 
+#include <algorithm>
+
 #include "text/secret.h"
 
 namespace telidx::console {
@@ -54,10 +56,27 @@ LineEditor::Outcome LineEditor::handleKey(const Key& key) {
             break;
     }
     if (key.character < 32) return Outcome::Editing;
+    return insertCharacter(key);
+}
+
+LineEditor::Outcome LineEditor::insertCharacter(const Key& key) {
+    if (refusedFollowing_ > 0 && key.following + 1u == refusedFollowing_) {
+        refusedFollowing_ = key.following;  // the refusal was told at its first key
+        return Outcome::Editing;
+    }
+    refusedFollowing_ = 0;
+    // This key and those still to come of the same character.
+    const std::size_t count = key.following + 1u;
+    const std::size_t length =
+        insert_ ? text_.size() + count : std::max(text_.size(), cursor_ + count);
+    if (length > kMaxLength) {
+        refusedFollowing_ = key.following;
+        return Outcome::Refused;
+    }
     const char c = static_cast<char>(key.character);
     if (!insert_ && cursor_ < text_.size()) {
         text_[cursor_++] = c;
-    } else if (text_.size() < kMaxLength) {
+    } else {
         text_.insert(cursor_++, 1, c);
     }
     return Outcome::Editing;

@@ -18,8 +18,11 @@ class LineEditor {
     // would give back earlier copies of what was typed (a password) unwiped.
     LineEditor() { text_.reserve(kMaxLength); }
 
-    enum class Outcome { Editing, Done };
-    // Enter gives Done; keys with no meaning here change nothing.
+    enum class Outcome { Editing, Done, Refused };
+    // Enter gives Done; keys with no meaning here change nothing. A character
+    // that the line has no room for is Refused, and so is a character typed
+    // as several keys (Key::following) that does not fit whole: none of its
+    // keys goes in.
     Outcome handleKey(const Key& key);
 
     const std::string& text() const { return text_; }
@@ -29,9 +32,13 @@ class LineEditor {
     void wipe() noexcept;
 
   private:
+    Outcome insertCharacter(const Key& key);
+
     std::string text_;
     std::size_t cursor_ = 0;
     bool insert_ = true;
+    // Keys still to come of a refused character typed as several.
+    std::size_t refusedFollowing_ = 0;
 };
 
 }  // namespace telidx::console

@@ -12,8 +12,9 @@
 namespace telidx::console {
 
 // Thrown out of a blocking wait when the process was asked to end
-// (SIGTERM, SIGHUP, SIGINT). The program's main catches it, saves what must
-// not be lost, restores the terminal and exits.
+// (SIGTERM, SIGHUP, SIGINT, the terminal's interrupt and quit keys, SIGQUIT
+// and the other signals whose own action ends a process). The program's main catches it, saves what
+// must not be lost, restores the terminal and exits.
 class Terminated : public std::runtime_error {
   public:
     explicit Terminated(int signal) : std::runtime_error("terminated by signal"), signal_(signal) {}
@@ -40,6 +41,9 @@ class Terminal {
     // the decoding of its bytes hold. Called once the screen that asks has
     // been presented, so that a key typed after it is kept.
     virtual void discardTypeahead() = 0;
+    // Rings the terminal's bell: what was typed was refused (a line that is
+    // full).
+    virtual void bell() = 0;
     // Throws Terminated when a termination signal has arrived since start;
     // long waits that are not key reads (pauses) call it.
     virtual void checkTerminated() = 0;

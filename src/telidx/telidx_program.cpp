@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "phonebook/password.h"
 #include "program/exit_status.h"
 #include "telidx/dispatcher.h"
 #include "telidx/emergency_save.h"
@@ -15,9 +16,17 @@ namespace {
 
 struct Ending {
     int status = program::kExitSuccess;
-    bool saveBook = false;
-    std::string failure;  // a line for standard error, "" for none
+    bool saveBook = false;  // also: the program was ended, not quit
+    std::string failure;    // a line for standard error, "" for none
 };
+
+// A screen the program was ended on may show entries; those of a book from
+// (or saved to) a protected file are not left in the terminal.
+console::LastScreen lastScreenOf(const Ending& ending, const screen_kit::ProgramState& state) {
+    const bool protectedBook = state.loadedPasswordLine != phonebook::kNoPassword;
+    return ending.saveBook && protectedBook ? console::LastScreen::Cleared
+                                            : console::LastScreen::Kept;
+}
 
 // Runs body; an exception becomes the way the program ends.
 Ending runCatching(screen_kit::ProgramState& state, const ProgramBody& body) {
@@ -52,7 +61,7 @@ int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors,
     // the restored terminal.
     const std::string farewell = ending.saveBook ? saveBook(state) : "";
     try {
-        state.console.finish();
+        state.console.finish(lastScreenOf(ending, state));
     } catch (const std::exception& error) {
         // The terminal backend's destructor still restores the modes.
         if (ending.failure.empty()) ending.failure = std::string("TELIDX: ") + error.what();

@@ -16,8 +16,10 @@ using ProgramBody = std::function<int(screen_kit::ProgramState&)>;
 // exit status: body's own, 128 + signal when a termination signal ended a
 // wait, program::kExitFailure when an exception reached this level. In the
 // last two cases a book with unsaved changes goes to SAVEDnnn.FON first.
-// The console is finished in every case, and then the failure and the
-// emergency save are told on errors, one line each.
+// The console is finished in every case (the last screen cleared when the
+// program was ended with a book from a protected file, whose entries it may
+// show), and then the failure and the emergency save are told on errors, one
+// line each.
 int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors,
                      const ProgramBody& body);
 int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors);

@@ -22,20 +22,25 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "terminal/glyph_forms.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_signals.h"
 #include "text/cp437.h"
+#include "text/locale_charset.h"
+#include "text/transliteration.h"
 #include "text/utf8.h"
 
 // term.h defines every capability name as a macro; these clash with
 // ordinary names.
 #undef lines
 #undef columns
+#undef bell
 
 namespace telidx::terminal {
 namespace {
@@ -51,6 +56,10 @@ using SteadyClock = std::chrono::steady_clock;
 // How long the rest of an escape sequence may take to arrive before its
 // bytes count as typed keys (a lone Esc).
 constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
+
+// How long a terminal asked to grow to 80x25 has to do so before the notice
+// for a small terminal shows.
+constexpr auto kGrowthDelay = std::chrono::milliseconds(250);
 
 // DOS colour numbers 0-7 in the ANSI order of terminals.
 constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
@@ -74,16 +83,6 @@ TerminalColour terminalColour(const Cell& cell, int colourCount) {
 
 bool isBlank(std::uint8_t glyph) {
     return glyph == 0 || glyph == ' ';
-}
-
-// The bytes that show a glyph. A character the locale does not take as one
-// column would shift the rest of the row.
-std::string glyphBytes(std::uint8_t glyph) {
-    char32_t c = text::cp437::toUnicode(glyph);
-    if (::wcwidth(static_cast<wchar_t>(c)) != 1) c = isBlank(glyph) ? U' ' : U'?';
-    std::string bytes;
-    text::appendUtf8(bytes, c);
-    return bytes;
 }
 
 // Terminal emulators need no delays; a "$<5>" padding mark in a
@@ -155,22 +154,38 @@ void writeAll(int fd, std::string_view bytes) {
     }
 }
 
-// Glyphs need a UTF-8 locale for their character type; the numeric and
-// other categories stay "C". A terminal today takes UTF-8 even where the
-// environment names no such locale (a bare "C", for instance).
-void useUtf8CharacterType() {
-    std::setlocale(LC_CTYPE, "");
-    const std::string_view codeset = nl_langinfo(CODESET);
-    if (codeset == "UTF-8" || codeset == "utf8") return;
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "C.utf8");
+// The character set the terminal speaks: the locale's (LC_CTYPE from the
+// environment; the other categories stay as the program set them). A UTF-8
+// locale named by the environment but not installed is still UTF-8.
+std::string terminalCharset() {
+    if (std::setlocale(LC_CTYPE, "") == nullptr) {
+        std::setlocale(LC_CTYPE, "C");
+        const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
+        for (const char* name : names) {
+            if (name == nullptr || *name == '\0') continue;
+            const std::string_view full(name);
+            const std::size_t dot = full.find('.');
+            if (dot != std::string_view::npos &&
+                text::isUtf8Charset(full.substr(dot + 1, full.find('@') - dot - 1)) &&
+                std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+                std::setlocale(LC_CTYPE, "C.utf8");
+            }
+            break;
+        }
+    }
+    return nl_langinfo(CODESET);
 }
 
-// Raw keys; a line feed sent to the terminal moves down without returning
-// to column 1, so that it can serve as a cursor move.
+// Raw keys, but the terminal's own interrupt, quit and suspend keys (stty
+// intr, quit, susp: Ctrl-C, Ctrl-\ and Ctrl-Z unless the user chose others)
+// still send their signals, as in any terminal program. A line feed sent to
+// the terminal moves down without returning to column 1, so that it can
+// serve as a cursor move.
 termios rawMode(termios mode) {
     mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                            ICRNL | IXON | IXOFF);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    mode.c_lflag |= ISIG;
     mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
@@ -206,13 +221,16 @@ struct Capabilities {
     std::string cup, cub1, cud1, cuu1, cr;
     FilledCapability hpa, vpa, cuf, setaf, setab;
     std::string clear, el, sgr0, bold, blink;
-    std::string civis, cnorm, smcup, rmcup, csr, ind, indn;
+    std::string civis, cnorm, smcup, rmcup, csr, ind, indn, bel;
+    std::string smacs, rmacs, enacs;  // the line drawing set, where the forms use it
+    GlyphForms forms;
     bool backColourErase = false;  // an erase or scroll fills with the current background
     bool autoMargin = false;
     bool eatsNewline = false;  // writing the last column does not wrap at once
     int colours = 0;           // 0: no colours
 
-    static Capabilities ofTerminal() {
+    // charset: the locale's, which the terminal is taken to speak.
+    static Capabilities ofTerminal(const std::string& charset) {
         Capabilities c;
         c.cup = terminfoString("cup");
         c.hpa = FilledCapability(terminfoString("hpa"));
@@ -236,12 +254,22 @@ struct Capabilities {
         c.csr = terminfoString("csr");
         c.ind = terminfoString("ind");
         c.indn = terminfoString("indn");
+        c.bel = terminfoString("bel");
         c.backColourErase = terminfoFlag("bce");
         c.autoMargin = terminfoFlag("am");
         c.eatsNewline = terminfoFlag("xenl");
         const int colours = terminfoNumber("colors");
         if (!c.setaf.empty() && !c.setab.empty() && colours >= 8) c.colours = colours;
         if (c.cnorm.empty()) c.cnorm = "\x1b[?25h";
+        const std::string smacs = terminfoString("smacs");
+        const std::string rmacs = terminfoString("rmacs");
+        const bool lineDrawingSet = !smacs.empty() && !rmacs.empty();
+        c.forms = GlyphForms(charset, lineDrawingSet ? terminfoString("acsc") : std::string());
+        if (c.forms.usesLineDrawing()) {
+            c.smacs = smacs;
+            c.rmacs = rmacs;
+            c.enacs = terminfoString("enacs");
+        }
         return c;
     }
 };
@@ -335,6 +363,8 @@ class ScreenWriter {
     Way horizontalMotion(Position from, Position to) const;
     std::string penChange(const std::optional<Pen>& from, const Pen& to) const;
     void usePen(const Pen& to);
+    // The character set that the form is written in, selected.
+    void useSetOf(const GlyphForm& form);
     void useBackground(int bg);
     int fillBackground(int bg) const;
 
@@ -346,7 +376,8 @@ class ScreenWriter {
     std::uint64_t scrollCount_ = 0;  // the model's, when last drawn
     std::optional<Pen> pen_;         // empty: unknown
     std::optional<Position> cursor_;
-    bool cursorShown_ = true;  // until hidden: the terminal's own state is unknown
+    bool cursorShown_ = true;   // until hidden: the terminal's own state is unknown
+    bool lineDrawing_ = false;  // the alternate character set is selected
     std::string out_;
 };
 
@@ -400,10 +431,15 @@ std::string ScreenWriter::cursorBytes(const Screen& model) {
 }
 
 std::string ScreenWriter::reset() {
-    std::string bytes = caps_.sgr0;
+    std::string bytes = lineDrawing_ ? caps_.rmacs : std::string();
+    lineDrawing_ = false;
+    bytes += caps_.sgr0;
     if (terminalRows_ != Screen::kRows) bytes += withParameters(caps_.csr, 0, terminalRows_ - 1);
     pen_.reset();
     cursor_.reset();
+    // Whoever has the terminal next may show the cursor: the next update
+    // hides it again where the model does.
+    cursorShown_ = true;
     forget();
     return bytes;
 }
@@ -496,7 +532,7 @@ bool ScreenWriter::cheaperToWriteOver(const Screen& model, int row, int from, in
         const Cell& cell = model.cellAt(row, column);
         if (!pen || !(*pen == penOf(cell))) over += penChange(pen, penOf(cell)).size();
         pen = penOf(cell);
-        over += glyphBytes(cell.glyph).size();
+        over += caps_.forms[cell.glyph].bytes.size();
     }
     // Either way the pen then turns to what the change at `to` needs.
     const Pen atChange = penOf(model.cellAt(row, to));
@@ -539,7 +575,9 @@ void ScreenWriter::writeCell(int row, int column, const Cell& cell) {
     }
     moveTo(row, column);
     usePen(penOf(cell));
-    out_ += glyphBytes(cell.glyph);
+    const GlyphForm& form = caps_.forms[cell.glyph];
+    useSetOf(form);
+    out_ += form.bytes;
     cells_[index(row, column)] = TerminalCell{cell, false, kDefaultColour};
     // Past the last column the cursor's place depends on the terminal.
     cursor_ = column < Screen::kColumns ? std::optional<Position>(Position{row, column + 1})
@@ -612,8 +650,21 @@ std::string ScreenWriter::penChange(const std::optional<Pen>& current, const Pen
 
 void ScreenWriter::usePen(const Pen& to) {
     if (pen_ && *pen_ == to) return;
-    out_ += penChange(pen_, to);
+    const std::string change = penChange(pen_, to);
+    // Attributes off may leave the line drawing set selected or not,
+    // depending on the terminal: it is left first.
+    if (lineDrawing_ && !caps_.sgr0.empty() && change.starts_with(caps_.sgr0)) {
+        out_ += caps_.rmacs;
+        lineDrawing_ = false;
+    }
+    out_ += change;
     pen_ = to;
+}
+
+void ScreenWriter::useSetOf(const GlyphForm& form) {
+    if (form.lineDrawing == lineDrawing_) return;
+    out_ += form.lineDrawing ? caps_.smacs : caps_.rmacs;
+    lineDrawing_ = form.lineDrawing;
 }
 
 // Only the background matters for an erase.
@@ -635,18 +686,32 @@ struct CursesTerminal::State {
     void present(const Screen& screen);
     std::optional<Key> readKey(Wait wait);
     void discardTypeahead();
+    void bell();
     void checkTerminated();
     void finish(const Screen& screen);
 
   private:
+    // The code page 437 form of a typed character without a byte of its own;
+    // the conversion is opened at the first such character.
+    std::optional<std::string> transliterate(char32_t c);
+    // A bell for typed characters that the decoder refused.
+    void ringForRefused();
     // Throws Terminated once a termination signal has arrived; redraws
     // after a resize.
     void serviceSignals();
+    // The suspend key: the terminal as it was, the process stopped; once it
+    // is continued, raw mode and the whole screen again.
+    void suspend();
     void onResize();
     void redraw();
     void drawModel();
     void showSizeNotice();
     void readTerminalSize();
+    // A terminal that started smaller than the screen is asked to grow (the
+    // xterm window operation, which terminals that do not allow it ignore).
+    void askToGrow();
+    // Waits a moment for the terminal to answer that request by growing.
+    void awaitGrowth();
     // One wait in poll() of at most timeoutMs (-1: no limit) for input or a
     // signal; what arrived is read and decoded.
     void waitForInput(int timeoutMs);
@@ -655,6 +720,9 @@ struct CursesTerminal::State {
     // Colours, scrolling region, cursor and the normal screen back as they
     // were.
     std::string leavingBytes();
+    // The alternate screen, the line drawing set and the colours back to the
+    // terminal's own.
+    std::string enteringBytes();
     std::string finalScreenBytes(const Screen& screen) const;
 
     TerminalSignals signals_;  // first, so that its handlers are in place before any output
@@ -667,11 +735,14 @@ struct CursesTerminal::State {
     ScreenWriter writer_{caps_};
 
     KeyDecoder decoder_;
+    std::optional<text::Transliterator> transliterator_;
+    bool transliterationFailed_ = false;
     SteadyClock::time_point partialSince_{};
     bool inputClosed_ = false;
 
     std::optional<Screen> model_;  // the last screen given to present()
     bool tooSmall_ = false;
+    bool growthAsked_ = false;  // and not yet awaited
     bool noticeShown_ = false;
     bool finished_ = false;
 };
@@ -683,9 +754,10 @@ CursesTerminal::State::State() {
     if (::tcgetattr(STDIN_FILENO, &savedInput_) != 0) {
         throw std::runtime_error("cannot read the terminal settings");
     }
-    useUtf8CharacterType();
+    const std::string charset = terminalCharset();
+    decoder_ = KeyDecoder(charset, [this](char32_t c) { return transliterate(c); });
     terminfo_.emplace();
-    caps_ = Capabilities::ofTerminal();
+    caps_ = Capabilities::ofTerminal(charset);
     // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
     // buffer) would show every screen as one run of text.
     if (caps_.cup.empty() || caps_.clear.empty()) {
@@ -700,9 +772,11 @@ CursesTerminal::State::State() {
         (output.c_oflag & ONLCR) && caps_.cud1 == "\n") {
         caps_.cud1.clear();
     }
-    signals_.armCrashRestore(STDIN_FILENO, savedInput_, caps_.sgr0 + caps_.cnorm + caps_.rmcup);
+    signals_.armCrashRestore(STDIN_FILENO, savedInput_,
+                             caps_.rmacs + caps_.sgr0 + caps_.cnorm + caps_.rmcup);
     readTerminalSize();
-    writeAll(STDOUT_FILENO, caps_.smcup + writer_.reset());
+    writeAll(STDOUT_FILENO, enteringBytes());
+    if (tooSmall_) askToGrow();
 }
 
 CursesTerminal::State::~State() {
@@ -717,6 +791,7 @@ CursesTerminal::State::~State() {
 void CursesTerminal::State::present(const Screen& screen) {
     model_ = screen;
     if (finished_) return;
+    if (growthAsked_) awaitGrowth();
     if (signals_.takeResize()) {
         onResize();
     } else if (tooSmall_) {
@@ -762,6 +837,25 @@ void CursesTerminal::State::discardTypeahead() {
     }
 }
 
+void CursesTerminal::State::bell() {
+    if (!finished_) writeAll(STDOUT_FILENO, caps_.bel);
+}
+
+void CursesTerminal::State::ringForRefused() {
+    if (decoder_.takeRefused() > 0) bell();
+}
+
+std::optional<std::string> CursesTerminal::State::transliterate(char32_t c) {
+    if (!transliterator_ && !transliterationFailed_) {
+        try {
+            transliterator_.emplace();
+        } catch (const std::runtime_error&) {
+            transliterationFailed_ = true;  // every such character is refused
+        }
+    }
+    return transliterator_ ? transliterator_->toCp437(c) : std::nullopt;
+}
+
 void CursesTerminal::State::checkTerminated() {
     serviceSignals();
 }
@@ -778,7 +872,20 @@ void CursesTerminal::State::finish(const Screen& screen) {
 
 void CursesTerminal::State::serviceSignals() {
     if (const int signal = signals_.terminationSignal(); signal != 0) throw Terminated(signal);
+    if (!finished_ && signals_.takeSuspend()) suspend();
     if (!finished_ && signals_.takeResize()) onResize();
+}
+
+void CursesTerminal::State::suspend() {
+    writeAll(STDOUT_FILENO, leavingBytes());
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
+    signals_.stopProcess();
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
+    writeAll(STDOUT_FILENO, enteringBytes());
+    // The continue signal's redraw is this one.
+    signals_.takeResize();
+    readTerminalSize();
+    redraw();
 }
 
 void CursesTerminal::State::onResize() {
@@ -800,6 +907,28 @@ void CursesTerminal::State::readTerminalSize() {
     }
     tooSmall_ = rows_ < Screen::kRows || columns_ < Screen::kColumns;
     writer_.setTerminalSize(rows_, columns_);
+}
+
+void CursesTerminal::State::askToGrow() {
+    // Only a terminal that takes ECMA-48 control sequences is sent one.
+    if (!caps_.cup.starts_with("\x1b[")) return;
+    const int rows = std::max(rows_, Screen::kRows);
+    const int columns = std::max(columns_, Screen::kColumns);
+    writeAll(STDOUT_FILENO, "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t");
+    growthAsked_ = true;
+}
+
+void CursesTerminal::State::awaitGrowth() {
+    growthAsked_ = false;
+    const auto deadline = SteadyClock::now() + kGrowthDelay;
+    while (tooSmall_ && signals_.terminationSignal() == 0) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+        if (left <= 0) return;
+        pollfd wake{signals_.wakeFd(), POLLIN, 0};
+        if (::poll(&wake, 1, static_cast<int>(left)) > 0) signals_.drain();
+        if (signals_.takeResize()) onResize();
+    }
 }
 
 void CursesTerminal::State::redraw() {
@@ -835,6 +964,10 @@ std::string CursesTerminal::State::leavingBytes() {
     return writer_.reset() + caps_.cnorm + caps_.rmcup;
 }
 
+std::string CursesTerminal::State::enteringBytes() {
+    return caps_.smcup + caps_.enacs + writer_.reset();
+}
+
 void CursesTerminal::State::waitForInput(int timeoutMs) {
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
@@ -849,6 +982,7 @@ void CursesTerminal::State::waitForInput(int timeoutMs) {
         if (n > 0) {
             decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
             if (decoder_.hasPartial()) partialSince_ = SteadyClock::now();
+            ringForRefused();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             inputClosed_ = true;
         }
@@ -866,6 +1000,7 @@ int CursesTerminal::State::escapeDelayLeftMs() const {
 void CursesTerminal::State::flushStalePartial() {
     if (decoder_.hasPartial() && SteadyClock::now() - partialSince_ >= kEscapeDelay) {
         decoder_.flushPending();
+        ringForRefused();
     }
 }
 
@@ -900,9 +1035,10 @@ std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const 
         return sgr + "m";
     };
 
-    std::string out = "\x1b[0m\x1b[H\x1b[2J";
+    std::string out = caps_.enacs + "\x1b[0m\x1b[H\x1b[2J";
     for (int row = 1; row <= lastRow; ++row) {
         std::string current;
+        bool lineDrawing = false;
         const int length = shownLength(row);
         for (int column = 1; column <= length; ++column) {
             const Cell& cell = screen.cellAt(row, column);
@@ -911,8 +1047,14 @@ std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const 
                 out += sgr;
                 current = std::move(sgr);
             }
-            text::appendUtf8(out, text::cp437::toUnicode(cell.glyph));
+            const GlyphForm& form = caps_.forms[cell.glyph];
+            if (form.lineDrawing != lineDrawing) {
+                out += form.lineDrawing ? caps_.smacs : caps_.rmacs;
+                lineDrawing = form.lineDrawing;
+            }
+            out += form.bytes;
         }
+        if (lineDrawing) out += caps_.rmacs;
         out += "\x1b[0m\r\n";
     }
     return out + caps_.cnorm;
@@ -929,6 +1071,10 @@ std::optional<Key> CursesTerminal::readKey(Wait wait) {
 }
 void CursesTerminal::discardTypeahead() {
     state_->discardTypeahead();
+}
+
+void CursesTerminal::bell() {
+    state_->bell();
 }
 void CursesTerminal::checkTerminated() {
     state_->checkTerminated();

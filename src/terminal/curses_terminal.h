@@ -2,21 +2,28 @@
 // with the terminal's terminfo description (the ncurses terminal database),
 // and turns what the terminal sends into keys.
 //
-// - Glyphs are drawn as their Unicode characters; typed Unicode characters
-//   become code page 437 bytes (those with no such byte are ignored).
+// - Text and keys are in the locale's character set. In UTF-8 glyphs are
+//   drawn as their Unicode characters; in any other set letters are sent in
+//   it and lines and blocks come from the terminal's line drawing set, else
+//   plain ASCII, never a byte 0x80-0x9F. A typed character code page 437
+//   has no byte for arrives as its transliteration; one with none rings the
+//   bell.
 // - DOS colours map to the ANSI order; with 16 or more colours 8-15 are the
 //   bright colours, with 8 bright foregrounds use bold; blink where the
 //   terminal has it.
 // - Only changed cells are sent, and only when the program waits; the
 //   colours and the cursor last sent are remembered, and a scroll of the
 //   model reaches the terminal as its own scroll.
-// - A terminal smaller than 80x25 gets a short notice until it is resized;
-//   a resize redraws the model.
+// - A terminal smaller than 80x25 is first asked to grow, then gets a short
+//   notice until it is resized; a resize redraws the model.
 // - The last screen stays visible after the program ends, with the cursor
 //   below it: on leaving the terminal's alternate screen it is written to
 //   the normal one.
-// - The terminal is restored on exit, on SIGTERM, SIGHUP and SIGINT (which
-//   surface as Terminated from the next wait) and on crash signals.
+// - The terminal is restored on exit, on the termination signals (which
+//   surface as Terminated from the next wait: SIGTERM, SIGHUP, SIGINT and
+//   the interrupt and quit keys, SIGQUIT and the others whose own action
+//   ends a process), on crash signals and while the suspend key has the
+//   process stopped.
 #pragma once
 
 #include <memory>
@@ -37,6 +44,7 @@ class CursesTerminal final : public console::Terminal {
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
     void discardTypeahead() override;
+    void bell() override;
     void checkTerminated() override;
     void finish(const console::Screen& screen) override;
 

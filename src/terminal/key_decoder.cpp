@@ -1,13 +1,16 @@
 // Turns the bytes a terminal sends into keys: control bytes, escape
 // sequences of the common terminals (xterm, VT220, rxvt, the linux console),
-// and UTF-8 characters as code page 437 bytes.
+// and characters of the locale's set as code page 437 bytes.
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "text/cp437.h"
 #include "text/utf8.h"
@@ -18,22 +21,26 @@ namespace {
 using console::Key;
 namespace scan = console::scan;
 
+// How far decoding the front of the buffer got.
+struct Step {
+    enum class Kind { Keys, Drop, Refuse, NeedMore };
+    Kind kind;
+    std::size_t length = 0;  // bytes used (Keys, Drop, Refuse)
+    std::vector<Key> keys;
+
+    static Step of(std::size_t length, Key k) { return {Kind::Keys, length, {k}}; }
+    static Step of(std::size_t length, std::vector<Key> keys) {
+        return {Kind::Keys, length, std::move(keys)};
+    }
+    static Step drop(std::size_t length) { return {Kind::Drop, length, {}}; }
+    static Step refuse(std::size_t length) { return {Kind::Refuse, length, {}}; }
+    static Step needMore() { return {Kind::NeedMore, 0, {}}; }
+};
+
 constexpr char kEsc = '\x1b';
 // An escape sequence longer than this is not one the decoder knows: it is
 // dropped rather than kept waiting for an end that may never come.
 constexpr std::size_t kMaxSequence = 32;
-
-// How far decoding the front of the buffer got.
-struct Step {
-    enum class Kind { Key, Drop, NeedMore };
-    Kind kind;
-    std::size_t length = 0;  // bytes used (Key, Drop)
-    std::optional<Key> key;
-
-    static Step of(std::size_t length, Key k) { return {Kind::Key, length, k}; }
-    static Step drop(std::size_t length) { return {Kind::Drop, length, std::nullopt}; }
-    static Step needMore() { return {Kind::NeedMore, 0, std::nullopt}; }
-};
 
 std::optional<Key> tildeKey(int number) {
     switch (number) {
@@ -141,18 +148,25 @@ Step decodeSs3(std::string_view b) {
     return Step::drop(i + 1);
 }
 
-// A multi-byte UTF-8 character at the front; code page 437 has a byte for it
-// or it is dropped.
-Step decodeUtf8Key(std::string_view b) {
-    const text::Utf8Character c = text::decodeUtf8(b);
-    if (c.status == text::Utf8Character::Status::Incomplete) return Step::needMore();
-    if (c.status == text::Utf8Character::Status::Invalid) return Step::drop(c.length);
+// A typed character above ASCII as keys: its code page 437 byte, or the
+// bytes of its transliteration, each key telling how many are still to come.
+std::optional<std::vector<Key>> characterKeys(char32_t c, const Transliteration& transliteration) {
     // Only the characters above 127 are taken: a typed picture character
     // such as U+263C must not arrive as a control byte.
-    if (auto byte = text::cp437::fromUnicode(c.value); byte && *byte >= 0x80) {
-        return Step::of(c.length, Key::plain(*byte));
+    if (auto byte = text::cp437::fromUnicode(c); byte && *byte >= 0x80) {
+        return std::vector<Key>{Key::plain(*byte)};
     }
-    return Step::drop(c.length);
+    if (!transliteration) return std::nullopt;
+    const std::optional<std::string> bytes = transliteration(c);
+    if (!bytes || bytes->empty()) return std::nullopt;
+    std::vector<Key> keys;
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        Key key = Key::plain(static_cast<std::uint8_t>((*bytes)[i]));
+        key.following =
+            static_cast<std::uint8_t>(std::min<std::size_t>(bytes->size() - 1 - i, 255));
+        keys.push_back(key);
+    }
+    return keys;
 }
 
 // One byte below 0x80 that is not the start of an escape sequence.
@@ -176,9 +190,23 @@ Step decodeAscii(std::string_view b) {
     }
 }
 
-Step decodeFront(std::string_view b) {
+// A character of the set at the front, starting with a byte above ASCII
+// (UTF-8 when there is no decoder).
+Step decodeCharacter(std::string_view b, std::optional<text::CharsetDecoder>& charset,
+                     const Transliteration& transliteration) {
+    const text::Utf8Character c = charset ? charset->decode(b) : text::decodeUtf8(b);
+    if (c.status == text::Utf8Character::Status::Incomplete) return Step::needMore();
+    if (c.status == text::Utf8Character::Status::Invalid) return Step::refuse(c.length);
+    // Control characters of the upper half (C1) are no typed characters.
+    if (c.value < 0xA0) return Step::drop(c.length);
+    if (auto keys = characterKeys(c.value, transliteration)) return Step::of(c.length, *keys);
+    return Step::refuse(c.length);
+}
+
+Step decodeFront(std::string_view b, std::optional<text::CharsetDecoder>& charset,
+                 const Transliteration& transliteration) {
     const auto c = static_cast<unsigned char>(b[0]);
-    if (c >= 0x80) return decodeUtf8Key(b);
+    if (c >= 0x80) return decodeCharacter(b, charset, transliteration);
     if (c != kEsc) return decodeAscii(b);
     if (b.size() < 2) return Step::needMore();
     if (b[1] == '[') return b.size() < 3 ? Step::needMore() : decodeCsi(b);
@@ -190,6 +218,11 @@ Step decodeFront(std::string_view b) {
 
 }  // namespace
 
+KeyDecoder::KeyDecoder(std::string_view charset, Transliteration transliteration)
+    : transliteration_(std::move(transliteration)) {
+    if (!text::isUtf8Charset(charset)) charset_.emplace(charset);
+}
+
 void KeyDecoder::feed(std::string_view bytes) {
     partial_.append(bytes);
     decode();
@@ -198,9 +231,11 @@ void KeyDecoder::feed(std::string_view bytes) {
 void KeyDecoder::decode() {
     std::size_t used = 0;
     while (used < partial_.size()) {
-        const Step step = decodeFront(std::string_view(partial_).substr(used));
+        const Step step =
+            decodeFront(std::string_view(partial_).substr(used), charset_, transliteration_);
         if (step.kind == Step::Kind::NeedMore) break;
-        if (step.key) keys_.push_back(*step.key);
+        if (step.kind == Step::Kind::Refuse) ++refused_;
+        keys_.insert(keys_.end(), step.keys.begin(), step.keys.end());
         used += step.length;
     }
     partial_.erase(0, used);
@@ -209,7 +244,7 @@ void KeyDecoder::decode() {
 void KeyDecoder::flushPending() {
     if (partial_.empty()) return;
     // The bytes were typed, not sent as one sequence: an Esc key, then the
-    // rest as keys of their own. An unfinished UTF-8 character is dropped.
+    // rest as keys of their own. An unfinished character is refused.
     std::string rest = std::move(partial_);
     partial_.clear();
     std::size_t start = 0;
@@ -217,16 +252,25 @@ void KeyDecoder::flushPending() {
         keys_.push_back(Key::escape());
         start = 1;
     }
+    bool unfinished = false;
     for (std::size_t i = start; i < rest.size(); ++i) {
         const auto c = static_cast<unsigned char>(rest[i]);
-        if (c >= 0x80) continue;
+        if (c >= 0x80) {
+            unfinished = true;
+            continue;
+        }
         if (c == kEsc) {
             keys_.push_back(Key::escape());
             continue;
         }
         const Step step = decodeAscii(std::string_view(rest).substr(i, 1));
-        if (step.key) keys_.push_back(*step.key);
+        keys_.insert(keys_.end(), step.keys.begin(), step.keys.end());
     }
+    if (unfinished) ++refused_;
+}
+
+int KeyDecoder::takeRefused() {
+    return std::exchange(refused_, 0);
 }
 
 std::optional<Key> KeyDecoder::take() {

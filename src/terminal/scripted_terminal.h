@@ -41,9 +41,13 @@ class ScriptedTerminal final : public console::Terminal {
     int discardCount() const { return discardCount_; }
     const console::Screen& presentedAtLastDiscard() const { return presentedAtDiscard_; }
 
+    // How often the bell rang.
+    int bellCount() const { return bellCount_; }
+
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
     void discardTypeahead() override;
+    void bell() override { ++bellCount_; }
     void checkTerminated() override;
     void finish(const console::Screen& screen) override;
 
@@ -61,6 +65,7 @@ class ScriptedTerminal final : public console::Terminal {
     int terminateSignal_ = 0;
     int discardCount_ = 0;
     console::Screen presentedAtDiscard_;
+    int bellCount_ = 0;
 };
 
 }  // namespace telidx::terminal

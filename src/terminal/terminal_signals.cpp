@@ -22,6 +22,7 @@ namespace {
 // value.
 volatile std::sig_atomic_t gTermination = 0;
 volatile std::sig_atomic_t gResize = 0;
+volatile std::sig_atomic_t gSuspend = 0;
 volatile std::sig_atomic_t gCrashRestoreArmed = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
@@ -37,6 +38,10 @@ bool isCrashSignal(int signal) {
            signal == SIGABRT;
 }
 
+bool isResizeSignal(int signal) {
+    return signal == SIGWINCH || signal == SIGCONT;
+}
+
 void wake() {
     const int savedErrno = errno;
     // A full pipe already wakes the waiter; the byte is not needed then.
@@ -44,8 +49,16 @@ void wake() {
     errno = savedErrno;
 }
 
-extern "C" void onTermination(int signal) {
+extern "C" void onTermination(int signal, siginfo_t* info, void*) {
+    // The terminal sends its signals from the kernel; kill() from a process
+    // is SI_USER.
+    if (signal == SIGQUIT && info != nullptr && info->si_code == SI_KERNEL) signal = SIGINT;
     if (gTermination == 0) gTermination = signal;
+    wake();
+}
+
+extern "C" void onSuspend(int) {
+    gSuspend = 1;
     wake();
 }
 
@@ -84,6 +97,7 @@ TerminalSignals::TerminalSignals() {
     gWakeWrite = fds[1];
     gTermination = 0;
     gResize = 0;
+    gSuspend = 0;
     gCrashRestoreArmed = 0;
 
     alternateStack_.resize(std::max<std::size_t>(SIGSTKSZ, 64 * 1024));
@@ -99,10 +113,12 @@ TerminalSignals::TerminalSignals() {
         if (isCrashSignal(signal)) {
             action.sa_handler = onCrash;
             action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-        } else {
-            action.sa_handler =
-                (signal == SIGWINCH || signal == SIGCONT) ? onResize : onTermination;
+        } else if (isResizeSignal(signal) || signal == SIGTSTP) {
+            action.sa_handler = signal == SIGTSTP ? onSuspend : onResize;
             action.sa_flags = SA_RESTART;
+        } else {
+            action.sa_sigaction = onTermination;
+            action.sa_flags = SA_RESTART | SA_SIGINFO;
         }
         ::sigaction(signal, &action, &previous_[i]);
     }
@@ -139,6 +155,22 @@ bool TerminalSignals::takeResize() const {
     if (gResize == 0) return false;
     gResize = 0;
     return true;
+}
+
+bool TerminalSignals::takeSuspend() const {
+    if (gSuspend == 0) return false;
+    gSuspend = 0;
+    return true;
+}
+
+void TerminalSignals::stopProcess() const {
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction own {};
+    ::sigaction(SIGTSTP, &stop, &own);
+    ::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &own, nullptr);
 }
 
 void TerminalSignals::armCrashRestore(int fd, const termios& saved,

@@ -1,10 +1,13 @@
 // The signal handling of the terminal backend (private to the terminal backend).
 //
-// Termination signals (SIGTERM, SIGHUP, SIGINT) and resizes (SIGWINCH) only
-// set a flag and write a byte to a self-pipe, so a wait blocked in poll()
-// wakes up; the waiting code then acts on the flag. Crash signals (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT) put the terminal back with
-// async-signal-safe calls only and then take their default action.
+// Termination signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, and the others
+// whose default action ends the process: SIGUSR1, SIGUSR2, SIGALRM,
+// SIGXCPU, SIGVTALRM, SIGPROF, SIGPWR), the stop key (SIGTSTP) and resizes
+// (SIGWINCH, and SIGCONT after a stop) only set a flag and write a byte to a
+// self-pipe, so a wait blocked in poll() wakes up; the waiting code then acts
+// on the flag. Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) put
+// the terminal back with async-signal-safe calls only and then take their
+// default action.
 #pragma once
 
 #include <signal.h>
@@ -29,10 +32,18 @@ class TerminalSignals {
     int wakeFd() const;
     void drain() const;
 
-    // The termination signal that arrived first, 0 while none has.
+    // The termination signal that arrived first, 0 while none has. The quit
+    // key (Ctrl-\, SIGQUIT sent by the terminal itself) counts as the
+    // interrupt key: SIGINT. SIGQUIT sent by a process stays SIGQUIT.
     int terminationSignal() const;
     // True once for each batch of resizes (and after a resume from stop).
     bool takeResize() const;
+    // True once for each batch of stop requests (the suspend key, SIGTSTP).
+    bool takeSuspend() const;
+    // Stops the process as SIGTSTP's own action does and returns once it is
+    // continued (at once in a process group no shell controls, which the
+    // system never stops from the terminal).
+    void stopProcess() const;
 
     // What a crash handler restores: the terminal attributes of fd, then the
     // reset bytes written to standard output. Kept from here on until
@@ -41,8 +52,9 @@ class TerminalSignals {
     void disarmCrashRestore() const;
 
   private:
-    static constexpr std::array<int, 10> kHandled{SIGTERM, SIGHUP, SIGINT, SIGWINCH, SIGCONT,
-                                                  SIGSEGV, SIGBUS, SIGFPE, SIGILL,   SIGABRT};
+    static constexpr std::array<int, 19> kHandled{
+        SIGTERM, SIGHUP,   SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
+        SIGPWR,  SIGWINCH, SIGCONT, SIGTSTP, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
     std::array<struct sigaction, kHandled.size()> previous_{};
     // The crash handlers run here, so that a stack overflow can still put
     // the terminal back.

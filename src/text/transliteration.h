@@ -24,6 +24,11 @@ namespace telidx::text {
 // 127 never come from typing.
 bool isTextByte(unsigned char byte);
 
+// The byte code page 437 has for the character as text, if it has one.
+// Glyphs below 128 other than ASCII (U+263A is byte 1) are control bytes in
+// text and do not count.
+std::optional<char> ownCp437Byte(char32_t c);
+
 // One place where imported text had to change.
 struct CharacterChange {
     enum class Kind {

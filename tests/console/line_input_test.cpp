@@ -2,8 +2,12 @@
 // terminal.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "support/scenario.h"
@@ -48,6 +52,53 @@ TEST_F(ConsoleTest, DeletedCharactersDisappearFromTheScreen) {
 TEST_F(ConsoleTest, LinesStopAt255Characters) {
     keys(std::string(300, 'x') + "<Enter>");
     EXPECT_EQ(console().inputText("", PromptForm::Plain), std::string(255, 'x'));
+}
+
+// A character the line has no room for rings the bell and goes nowhere; a
+// character typed as several keys (a transliteration) goes in whole or not
+// at all, in insert and overwrite mode alike.
+TEST_F(ConsoleTest, WhatDoesNotFitTheLineIsRefusedWithTheBell) {
+    const auto typed = [](std::string_view bytes) {
+        std::vector<Key> keys;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            Key key = Key::plain(static_cast<std::uint8_t>(bytes[i]));
+            key.following = static_cast<std::uint8_t>(bytes.size() - 1 - i);
+            keys.push_back(key);
+        }
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        std::string before;          // script typed first
+        std::vector<Key> character;  // then these keys
+        std::string after;           // then this script, ending the line
+        std::string line;
+        int bells;
+    };
+    const std::string full(255, 'x');
+    const std::vector<Case> cases{
+        {"a full line", full, typed("y"), "<Enter>", full, 1},
+        {"a character past the end", std::string(254, 'x'), typed("y"), "z<Enter>",
+         std::string(254, 'x') + "y", 1},
+        {"three keys with room for two", std::string(253, 'x'), typed("EUR"), "<Enter>",
+         std::string(253, 'x'), 1},
+        {"then the next key goes in", std::string(253, 'x'), typed("EUR"), "z<Enter>",
+         std::string(253, 'x') + "z", 1},
+        {"three keys with room for three", std::string(252, 'x'), typed("EUR"), "<Enter>",
+         std::string(252, 'x') + "EUR", 0},
+        {"overwriting within the line", full + "<Ins><Left><Left><Left>", typed("EUR"), "<Enter>",
+         std::string(252, 'x') + "EUR", 0},
+        {"overwriting past the end", std::string(254, 'x') + "<Ins><Left>", typed("EUR"), "<Enter>",
+         std::string(254, 'x'), 1},
+    };
+    for (const Case& c : cases) {
+        keys(c.before);
+        for (const Key& key : c.character) terminal().type(key);
+        keys(c.after);
+        const int bellsBefore = terminal().bellCount();
+        EXPECT_EQ(console().inputText("", PromptForm::Plain), c.line) << c.name;
+        EXPECT_EQ(terminal().bellCount() - bellsBefore, c.bells) << c.name;
+    }
 }
 
 TEST_F(ConsoleTest, RedoFromStartForMoreThanOneItem) {

@@ -48,6 +48,7 @@ class ObservingTerminal final : public console::Terminal {
         return script_.readKey(wait);
     }
     void discardTypeahead() override { script_.discardTypeahead(); }
+    void bell() override { script_.bell(); }
     void checkTerminated() override { script_.checkTerminated(); }
     void finish(const Screen& screen) override { script_.finish(screen); }
 

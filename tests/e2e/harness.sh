@@ -707,10 +707,14 @@ e2e_start_at_menu() {
     e2e_wait_menu
 }
 
+# The menus' marker as the terminal shows it: "*" where the locale's
+# character set has no ☼.
+E2E_MARKER=☼
+
 # e2e_wait_menu: waits for a freshly drawn main menu (its marker on the
 # first row, as every drawing puts it).
 e2e_wait_menu() {
-    e2e_wait_for "[☼] START NEW PHONE BOOK"
+    e2e_wait_for "[$E2E_MARKER] START NEW PHONE BOOK"
     e2e_wait_for "[ ] QUIT PROGRAM"
 }
 
@@ -721,7 +725,7 @@ e2e_choose() {
     e2e_wait_menu
     for ((i = 1; i <= $1; i++)); do
         e2e_keys Down
-        e2e_wait_for "[☼] ${E2E_MENU_ITEMS[i]}"
+        e2e_wait_for "[$E2E_MARKER] ${E2E_MENU_ITEMS[i]}"
     done
     e2e_keys Enter
 }

@@ -39,10 +39,11 @@ down_to "VIEW CURRENT PHONE BOOK"
 down_to "EDIT CURRENT PHONE BOOK"
 e2e_golden main-menu-edit-marked
 
-# Keys without a meaning here change nothing; Ctrl+C is one of them.
+# Keys without a meaning here change nothing (Ctrl+C, the terminal's
+# interrupt key, ends the program: keys_signals_e2e.sh).
 # Down and Up after them show when they have been read.
 before=$(e2e_screen)
-e2e_keys x Left Escape F5 C-c Down
+e2e_keys x Left Escape F5 Down
 e2e_wait_for "[☼] PRINT CURRENT PHONE BOOK"
 e2e_keys Up
 e2e_wait_for "[☼] EDIT CURRENT PHONE BOOK"

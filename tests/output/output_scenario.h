@@ -71,6 +71,7 @@ class TimedTerminal final : public console::Terminal {
     void checkTerminated() override {
         if (checksLeft_ > 0 && --checksLeft_ == 0) throw console::Terminated(signal_);
     }
+    void bell() override {}
     void finish(const console::Screen&) override {}
 
   private:

@@ -122,6 +122,50 @@ TEST_F(TelidxProgramTest, AFailedEmergencySaveIsToldAfterTheFailure) {
         << told;
 }
 
+// A book from a protected file, one of its entries on the screen, and the
+// program ended: that screen is not left in the terminal. A plain book's
+// screen, and any screen the user quit from, stays.
+struct LastScreenCase {
+    const char* name;
+    friend void PrintTo(const LastScreenCase& c, std::ostream* os) { *os << c.name; }
+    std::string_view passwordLine;
+    std::function<int(screen_kit::ProgramState&)> end;
+    bool kept;
+};
+
+class LastScreenTest : public TelidxProgramTest,
+                       public ::testing::WithParamInterface<LastScreenCase> {};
+
+constexpr std::string_view kDigestLine = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA";
+
+TEST_P(LastScreenTest, IsKeptOnlyWhereItShowsNoProtectedEntry) {
+    const LastScreenCase& c = GetParam();
+    state().keepPasswordLine(c.passwordLine);
+
+    runWithUnsavedBook([&c](screen_kit::ProgramState& s) {
+        s.console.locate(5, 1);
+        s.console.printText("ACME ANN LEE 555-1234");
+        return c.end(s);
+    });
+
+    ASSERT_TRUE(terminal().finished());
+    if (c.kept) {
+        EXPECT_EQ(terminal().lastPresented(), screen());
+    } else {
+        EXPECT_EQ(terminal().lastPresented(), console::Screen{});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Telidx, LastScreenTest,
+    ::testing::Values(
+        LastScreenCase{"ProtectedSignal", kDigestLine, isTerminated, false},
+        LastScreenCase{"ProtectedFailure", kDigestLine, runsOutOfMemory, false},
+        LastScreenCase{"EarlierPlainPasswordSignal", "opensesame", isTerminated, false},
+        LastScreenCase{"ProtectedQuit", kDigestLine, quits, true},
+        LastScreenCase{"PlainBookSignal", phonebook::kNoPassword, isTerminated, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The real screens: an entry typed on the new book's form, then a failure
 // in the middle of the next one (the key script running out) still saves it.
 TEST_F(TelidxProgramTest, AnExceptionOutOfAScreenSavesTheTypedBook) {

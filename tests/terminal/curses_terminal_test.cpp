@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -57,7 +58,7 @@ struct ChildLink {
 class PtyChild {
   public:
     PtyChild(int rows, int columns, const std::function<void(const ChildLink&)>& body,
-             const char* term = "xterm-256color") {
+             const char* term = "xterm-256color", const char* locale = "C.UTF-8") {
         int up[2];
         int down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0) throw std::runtime_error("pipe");
@@ -70,6 +71,7 @@ class PtyChild {
             ::close(up[0]);
             ::close(down[1]);
             ::setenv("TERM", term, 1);
+            ::setenv("LC_ALL", locale, 1);
             try {
                 body(ChildLink{up[1], down[0]});
             } catch (...) {
@@ -224,8 +226,10 @@ class EmulatedTerminal {
         } else if (byte == '\b') {
             column_ = std::max(1, column_ - (wrapPending_ ? 0 : 1));
             wrapPending_ = false;
-        } else if (byte == 0x0e || byte == 0x0f || byte == 0x07) {
-            // charset shifts and the bell change no cell
+        } else if (byte == 0x0e || byte == 0x0f) {
+            shifted_ = byte == 0x0e;
+        } else if (byte == 0x07) {
+            // the bell changes no cell
         } else if (byte < 0x20) {
             unknown_.push_back("control " + std::to_string(byte));
         } else {
@@ -245,6 +249,7 @@ class EmulatedTerminal {
             column_ = 1;
             lineFeed();
         }
+        if (shifted_ ? g1LineDrawing_ : g0LineDrawing_) c = lineDrawingCharacter(c);
         cells_[index(row_, column_)] = Shown{c, pen_.fg, pen_.bg, pen_.bold, pen_.blink};
         if (column_ == columns_) {
             wrapPending_ = true;
@@ -289,7 +294,11 @@ class EmulatedTerminal {
         }
         const char kind = bytes[i + 1];
         if (kind == '[') return controlSequence(bytes, i + 2);
-        if (kind == '(' || kind == ')') return i + 3;  // character set choice
+        if (kind == '(' || kind == ')') {  // character set choice
+            if (i + 2 < bytes.size())
+                (kind == '(' ? g0LineDrawing_ : g1LineDrawing_) = bytes[i + 2] == '0';
+            return i + 3;
+        }
         if (kind == '=' || kind == '>') return i + 2;  // keypad mode
         if (kind == 'M') {
             wrapPending_ = false;
@@ -417,6 +426,15 @@ class EmulatedTerminal {
         }
     }
 
+    // What the VT100's line drawing set (and tmux's additions) shows for a
+    // byte.
+    static char32_t lineDrawingCharacter(char32_t c) {
+        constexpr std::string_view kBytes = "`afgjklmnqtuvwxyz{}~0+,-.";
+        constexpr std::u32string_view kShown = U"◆▒°±┘┐┌└┼─├┤┴┬│≤≥π£·▮→←↑↓";
+        const std::size_t at = c < 0x80 ? kBytes.find(static_cast<char>(c)) : std::string::npos;
+        return at == std::string::npos ? c : kShown[at];
+    }
+
     int rows_;
     int columns_;
     int top_ = 1;
@@ -427,6 +445,9 @@ class EmulatedTerminal {
     int row_ = 1;
     int column_ = 1;
     bool wrapPending_ = false;
+    bool g0LineDrawing_ = false;
+    bool g1LineDrawing_ = false;
+    bool shifted_ = false;  // G1 in use
     std::vector<std::string> unknown_;
 };
 
@@ -522,6 +543,54 @@ TEST(CursesTerminalTest, TypedBytesArriveAsKeys) {
                          encode(Key::plain(130)) + encode(Key::enter()) + encode(Key::backspace()) +
                          encode(Key::escape()));
     EXPECT_EQ(child.awaitExit(), 0);
+}
+
+// Typed characters are read in the locale's character set. One that code
+// page 437 has no byte for arrives as its transliteration, one with none is
+// refused with the terminal's bell: never dropped without a sign.
+TEST(CursesTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRungAway) {
+    struct Case {
+        const char* locale;
+        std::string typed;
+        std::string keys;  // the characters of the keys before Enter
+        bool bell;
+    };
+    for (const Case& c : {Case{"C.UTF-8", "\xc3\x98rsted", "Orsted", false},
+                          Case{"C.UTF-8",
+                               "\xc5\x81\xc3\xb3"
+                               "d\xc5\xba",
+                               "L\xa2"
+                               "dz",
+                               false},
+                          Case{"C.UTF-8", "5\xe2\x82\xac", "5EUR", false},
+                          Case{"C.UTF-8",
+                               "a\xe4\xb8\xad\xe6\x96\x87"
+                               "b",
+                               "ab", true},
+                          // The C locale's set is ASCII.
+                          Case{"C", "\xc3\xa9z", "z", true}}) {
+        PtyChild child(
+            25, 80,
+            [](const ChildLink& link) {
+                CursesTerminal terminal;
+                terminal.present(screenWith(1, 1, "READY"));
+                link.report("r");
+                for (Key key = *terminal.readKey(Wait::Block); key != Key::enter();
+                     key = *terminal.readKey(Wait::Block)) {
+                    link.report(std::string(1, static_cast<char>(key.character)));
+                }
+                link.report("\n");
+                terminal.finish(Screen{});
+            },
+            "xterm-256color", c.locale);
+        ASSERT_TRUE(child.awaitReport()) << c.locale << " " << c.keys;
+        child.takeOutput();
+        child.type(c.typed + "\r");
+        EXPECT_EQ(child.awaitReport(c.keys.size() + 1), c.keys + "\n") << c.locale;
+        EXPECT_EQ(child.takeOutput().find('\a') != std::string::npos, c.bell)
+            << c.locale << " " << c.keys;
+        EXPECT_EQ(child.awaitExit(), 0);
+    }
 }
 
 TEST(CursesTerminalTest, PollReturnsAtOnceWhenNoKeyWaits) {
@@ -704,6 +773,86 @@ TEST(CursesTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
     }
 }
 
+// In a locale whose set is not UTF-8 (the C locale's ASCII here) the
+// boxes and shades come from the terminal's line drawing set, the letters
+// from the set or its transliteration, and no byte above ASCII is sent: on
+// the screens, after a change of colours in the middle of a box, and in the
+// last screen left on the normal screen.
+TEST(CursesTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsciiIsSent) {
+    // A frame's outline in the given glyphs: corners, sides, edges.
+    const auto frame = [](Screen& screen, int top, int bottom, int left, int right,
+                          std::string_view corners, char side, char edge) {
+        for (int row = top; row <= bottom; ++row) {
+            for (int column = left; column <= right; ++column) {
+                const bool topOrBottom = row == top || row == bottom;
+                const bool leftOrRight = column == left || column == right;
+                if (!topOrBottom && !leftOrRight) continue;
+                screen.locate(row, column);
+                const char corner = corners[(row == bottom ? 2 : 0) + (column == right ? 1 : 0)];
+                screen.printText(std::string(1, topOrBottom && leftOrRight ? corner
+                                                : leftOrRight              ? side
+                                                                           : edge));
+            }
+        }
+    };
+    Screen screen;
+    screen.setColor(12, 0);
+    frame(screen, 2, 6, 3, 30, "\xc9\xbb\xc8\xbc", '\xba', '\xcd');  // ╔╗╚╝ ║ ═
+    screen.setColor(10, 1);  // a colour change in the middle of the frame's row
+    screen.locate(2, 10);
+    screen.printText("\xcd\xcd");
+    screen.setColor(13, 0);
+    frame(screen, 8, 10, 1, 80, "\xb0\xb0\xb0\xb0", '\xb0', '\xb0');  // ░
+    screen.setColor(14, 0);
+    screen.locate(4, 5);
+    screen.printText("[\x0f] CAF\x90 caf\x82 \xb3\xc4\xc5");
+    // What the terminal shows where the model has these.
+    struct Position {
+        int row;
+        int column;
+    };
+    const std::vector<std::pair<Position, char32_t>> shown{
+        {{2, 3}, U'┌'},  {{2, 4}, U'─'},  {{2, 10}, U'─'}, {{2, 30}, U'┐'}, {{3, 3}, U'│'},
+        {{6, 3}, U'└'},  {{6, 30}, U'┘'}, {{8, 1}, U'▒'},  {{9, 80}, U'▒'}, {{4, 5}, U'['},
+        {{4, 6}, U'*'},  {{4, 9}, U'C'},  {{4, 12}, U'E'}, {{4, 17}, U'e'}, {{4, 19}, U'│'},
+        {{4, 20}, U'─'}, {{4, 21}, U'┼'}};
+    for (const char* term : {"xterm", "screen", "tmux-256color"}) {
+        PtyChild child(
+            25, 80,
+            [&screen](const ChildLink& link) {
+                CursesTerminal terminal;
+                terminal.present(screen);
+                link.report("r");
+                link.awaitGo();
+                terminal.finish(screen);
+            },
+            term, "C");
+        ASSERT_TRUE(child.awaitReport()) << term;
+        EmulatedTerminal emulated(25, 80, std::string_view(term) == "xterm");
+        const std::string drawn = child.takeOutput();
+        emulated.feed(drawn);
+        for (const auto& [at, character] : shown) {
+            EXPECT_EQ(emulated.at(at.row, at.column).glyph, character)
+                << term << " row " << at.row << " column " << at.column;
+        }
+        child.go();
+        EXPECT_EQ(child.awaitExit(), 0) << term;
+        // The last screen, cleared and written again on the normal screen
+        // after the alternate one.
+        EmulatedTerminal normal(25, 80, std::string_view(term) == "xterm");
+        normal.feed(child.output());
+        for (const auto& [at, character] : shown) {
+            EXPECT_EQ(normal.at(at.row, at.column).glyph, character)
+                << term << ", last screen, row " << at.row << " column " << at.column;
+        }
+        EXPECT_EQ(std::count_if(child.output().begin(), child.output().end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+                  0)
+            << term;
+        EXPECT_EQ(emulated.unknown(), std::vector<std::string>{}) << term;
+    }
+}
+
 TEST(CursesTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLines) {
     Screen before;
     before.setColor(11, 0);
@@ -835,6 +984,41 @@ TEST(CursesTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
+// A terminal smaller than the screen is first asked to grow to 80 x 25 (and
+// no smaller than it is); one that does so shows the model.
+TEST(CursesTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) {
+    struct Case {
+        int rows;
+        int columns;
+        std::string request;
+    };
+    for (const Case& c : {Case{24, 80, "\x1b[8;25;80t"}, Case{24, 132, "\x1b[8;25;132t"},
+                          Case{40, 60, "\x1b[8;40;80t"}}) {
+        PtyChild child(c.rows, c.columns, [](const ChildLink& link) {
+            CursesTerminal terminal;
+            terminal.present(screenWith(3, 5, "THE MODEL"));
+            link.report(encode(*terminal.readKey(Wait::Block)));
+            terminal.finish(Screen{});
+        });
+        ASSERT_TRUE(child.awaitOutput(c.request)) << c.request;
+        // The terminal does what it was asked.
+        winsize size{};
+        size.ws_row = static_cast<unsigned short>(std::max(c.rows, 25));
+        size.ws_col = static_cast<unsigned short>(std::max(c.columns, 80));
+        ASSERT_EQ(::ioctl(child.master(), TIOCSWINSZ, &size), 0);
+        ASSERT_TRUE(child.awaitOutput("THE MODEL")) << c.request;
+        const std::string& out = child.output();
+        EXPECT_LT(out.find(c.request), out.find("THE MODEL"));
+        const auto notice = out.find("PLEASE ENLARGE");
+        if (notice != std::string::npos) {
+            EXPECT_LT(out.find(c.request), notice);
+        }
+        child.type("q");
+        EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
+        EXPECT_EQ(child.awaitExit(), 0);
+    }
+}
+
 TEST(CursesTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKept) {
     PtyChild child(
         25, 80,
@@ -861,7 +1045,10 @@ TEST(CursesTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKe
 }
 
 TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
-    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    // Every signal whose own action would end the process and leave the
+    // terminal raw.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                             SIGVTALRM, SIGPROF, SIGPWR}) {
         PtyChild child(25, 80, [](const ChildLink& link) {
             termios before{};
             ::tcgetattr(STDIN_FILENO, &before);
@@ -894,6 +1081,78 @@ TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
             << "signal " << signal;
         EXPECT_EQ(child.awaitExit(), 0);
     }
+}
+
+// The terminal's own interrupt and quit keys end a wait as the interrupt
+// signal does, whichever keys the user gave them (stty intr, stty quit); a
+// key given away is an ordinary key again.
+TEST(CursesTerminalTest, InterruptAndQuitKeysEndTheWaitAsTheInterrupt) {
+    struct Case {
+        const char* name;
+        int setting;  // c_cc index set before the terminal is taken, -1 for none
+        char chosen;
+        std::string typed;
+        std::string report;
+    };
+    const std::string interrupted(1, static_cast<char>(SIGINT));
+    const std::vector<Case> cases{
+        {"Ctrl-C", -1, 0, "\x03", interrupted},
+        {"Ctrl-\\", -1, 0, "\x1c", interrupted},
+        {"stty intr ^X", VINTR, '\x18', "\x18", interrupted},
+        {"stty quit ^B", VQUIT, '\x02', "\x02", interrupted},
+        {"Ctrl-C after stty intr ^X", VINTR, '\x18', "\x03", "k" + encode(Key::plain(3))},
+    };
+    for (const Case& c : cases) {
+        PtyChild child(25, 80, [&c](const ChildLink& link) {
+            if (c.setting >= 0) {
+                termios mode{};
+                ::tcgetattr(STDIN_FILENO, &mode);
+                mode.c_cc[c.setting] = static_cast<cc_t>(c.chosen);
+                ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+            }
+            CursesTerminal terminal;
+            terminal.present(screenWith(1, 1, "WAITING"));
+            link.report("r");
+            try {
+                link.report("k" + encode(*terminal.readKey(Wait::Block)));
+            } catch (const Terminated& terminated) {
+                link.report(std::string(1, static_cast<char>(terminated.signal())));
+            }
+            terminal.finish(Screen{});
+        });
+        ASSERT_TRUE(child.awaitReport()) << c.name;
+        child.type(c.typed);
+        EXPECT_EQ(child.awaitReport(c.report.size()), c.report) << c.name;
+        EXPECT_EQ(child.awaitExit(), 0) << c.name;
+    }
+}
+
+// The suspend key gives the terminal back (the normal screen, the modes it
+// had) and stops the process; once it goes on, the whole screen is drawn
+// again. Here the process is in a group that no shell controls, which the
+// system never stops, so it goes on at once.
+TEST(CursesTerminalTest, TheSuspendKeyGivesTheTerminalBackAndTheWholeScreenComesBack) {
+    PtyChild child(25, 80, [](const ChildLink& link) {
+        CursesTerminal terminal;
+        terminal.present(screenWith(3, 5, "THE MODEL"));
+        link.report("r");
+        link.report(encode(*terminal.readKey(Wait::Block)));
+        terminal.finish(Screen{});
+    });
+    ASSERT_TRUE(child.awaitReport());
+    ASSERT_NE(child.takeOutput().find("THE MODEL"), std::string::npos);
+    child.type("\x1a");
+    ASSERT_TRUE(child.awaitOutput("THE MODEL"));
+    const std::string again = child.takeOutput();
+    const auto left = again.find("\x1b[?1049l");
+    const auto back = again.find("\x1b[?1049h");
+    ASSERT_NE(left, std::string::npos) << ::testing::PrintToString(again);
+    ASSERT_NE(back, std::string::npos) << ::testing::PrintToString(again);
+    EXPECT_LT(left, back);
+    EXPECT_LT(back, again.find("THE MODEL"));
+    child.type("q");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
+    EXPECT_EQ(child.awaitExit(), 0);
 }
 
 TEST(CursesTerminalTest, InputThatEndsEndsTheWaitEvenWithoutTheHangUpSignal) {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/keys.h"
+#include "text/transliteration.h"
 
 namespace telidx::terminal {
 namespace {
@@ -164,13 +166,106 @@ TEST(KeyDecoderTest, FlushDropsAnUnfinishedUtf8Character) {
     EXPECT_FALSE(decoder.take().has_value());
 }
 
-TEST(KeyDecoderTest, CharactersWithoutACodePage437FormAreDropped) {
-    EXPECT_EQ(names(decode("a\xe2\x82\xac"
-                           "b")),
-              "ab");                                     // €
-    EXPECT_EQ(names(decode("\xf0\x9f\x98\x80z")), "z");  // an emoji
-    EXPECT_EQ(names(decode("\xe2\x98\xbcz")), "z");      // ☼ would be control byte 15
-    EXPECT_EQ(names(decode("\xe0\x83\xa9z")), "z");      // overlong form of é
+// Without a transliteration, a character code page 437 has no byte for is
+// refused: no key, and counted for the bell.
+TEST(KeyDecoderTest, CharactersWithoutACodePage437FormAreRefused) {
+    struct Case {
+        std::string bytes;
+        std::string keys;
+    };
+    for (const Case& c : {Case{"a\xe2\x82\xac"
+                               "b",
+                               "ab"},                      // €
+                          Case{"\xf0\x9f\x98\x80z", "z"},  // an emoji
+                          Case{"\xe2\x98\xbcz", "z"},      // ☼ would be control byte 15
+                          Case{"\xe0\x83\xa9z", "z"}}) {   // overlong form of é
+        KeyDecoder decoder;
+        decoder.feed(c.bytes);
+        EXPECT_EQ(names(takeAll(decoder)), c.keys);
+        EXPECT_GT(decoder.takeRefused(), 0) << c.keys;
+        EXPECT_EQ(decoder.takeRefused(), 0) << "counted once";
+    }
+}
+
+// The transliteration the terminal backend gives the decoder: glibc's own,
+// through the program's transliterator.
+Transliteration cLibraryTransliteration() {
+    auto transliterator = std::make_shared<text::Transliterator>();
+    return [transliterator](char32_t c) { return transliterator->toCp437(c); };
+}
+
+struct TypedCase {
+    const char* charset;
+    std::string bytes;
+    std::string keys;  // their names
+    int refused;
+};
+
+class TypedCharacterTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedCharacterTest, BecomesItsCodePage437FormOrIsRefused) {
+    const TypedCase& c = GetParam();
+    KeyDecoder decoder(c.charset, cLibraryTransliteration());
+    decoder.feed(c.bytes);
+    decoder.flushPending();
+    EXPECT_EQ(names(takeAll(decoder)), c.keys);
+    EXPECT_EQ(decoder.takeRefused(), c.refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, TypedCharacterTest,
+                         ::testing::Values(
+                             // UTF-8: a character without a byte of its own becomes its
+                             // transliteration; one without any is refused.
+                             TypedCase{"UTF-8", "\xc3\x98rsted", "Orsted", 0},  // Ørsted
+                             TypedCase{"UTF-8", "\xc5\x81ukasz", "Lukasz", 0},  // Łukasz
+                             TypedCase{"UTF-8", "Gda\xc5\x84sk", "Gdansk", 0},  // Gdańsk
+                             TypedCase{"UTF-8", "\xe2\x80\x9ehi", ",,hi", 0},   // „hi
+                             TypedCase{"UTF-8", "5\xe2\x82\xac", "5EUR", 0},    // 5€
+                             TypedCase{"UTF-8", "\xc3\xa9", "\x82", 0},  // é has its byte, 130
+                             TypedCase{"UTF-8", "\xe4\xb8\xad\xe6\x96\x87", "", 2},  // 中文
+                             TypedCase{"UTF-8",
+                                       "a\xe2\x80\x8b"
+                                       "b",
+                                       "ab", 1},                       // a zero-width space
+                             TypedCase{"UTF-8", "\xe9t\xe9", "t", 2},  // Latin-1 bytes are no UTF-8
+                             TypedCase{"UTF-8", "x\xc3", "x", 1},      // cut short
+                             // Latin-1: every byte is a letter of the set.
+                             TypedCase{"ISO-8859-1", "caf\xe9", "caf\x82", 0},    // café
+                             TypedCase{"ISO-8859-1", "\xd8rsted", "Orsted", 0},   // Ørsted
+                             TypedCase{"ISO-8859-1", "\xfc\xdf", "\x81\xe1", 0},  // üß
+                             TypedCase{"ISO-8859-1", "\x9b", "", 0},  // a control of the upper half
+                             TypedCase{"ISO-8859-15", "\xa4", "EUR", 0},  // €
+                             // The C locale's set is ASCII: a byte above it is no character.
+                             TypedCase{"ANSI_X3.4-1968", "\xc3\xa9z", "z", 2},
+                             // A multi-byte set: é and a letter with no code page 437 form.
+                             TypedCase{"GB18030", "\xa8\xa6", "\x82", 0},
+                             TypedCase{"EUC-JP",
+                                       "\xa4\xa2"
+                                       "a",
+                                       "a", 1}));
+
+TEST(KeyDecoderTest, ATransliterationsKeysTellHowManyAreStillToCome) {
+    KeyDecoder decoder("UTF-8", cLibraryTransliteration());
+    decoder.feed("\xe2\x82\xac!");
+    const std::vector<Key> keys = takeAll(decoder);
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(keys[0].following, 2);
+    EXPECT_EQ(keys[1].following, 1);
+    EXPECT_EQ(keys[2].following, 0);
+    EXPECT_EQ(keys[3], Key::plain('!'));
+}
+
+TEST(KeyDecoderTest, AMultiByteCharacterSplitAcrossReadsWaitsForItsEnd) {
+    for (const char* charset : {"GB18030", "EUC-JP"}) {
+        KeyDecoder decoder(charset, cLibraryTransliteration());
+        decoder.feed(std::string_view(charset) == "GB18030" ? "\xa8" : "\x8e");
+        EXPECT_TRUE(decoder.hasPartial()) << charset;
+        decoder.feed(std::string_view(charset) == "GB18030" ? "\xa6" : "\xb1");
+        EXPECT_FALSE(decoder.hasPartial()) << charset;
+        // é in GB18030; half-width katakana ｱ in EUC-JP, which has none.
+        EXPECT_EQ(names(takeAll(decoder)), std::string_view(charset) == "GB18030" ? "\x82" : "")
+            << charset;
+    }
 }
 
 TEST(KeyDecoderTest, UnknownAndBrokenSequencesAreDroppedWithoutWaiting) {
