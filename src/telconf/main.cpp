@@ -11,7 +11,7 @@
 #include "program/startup.h"
 #include "telconf/about.h"
 #include "telconf/telconf_program.h"
-#include "terminal/curses_terminal.h"
+#include "terminal/terminfo_terminal.h"
 
 int main(int argc, char* argv[]) {
     using namespace telidx;
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
         program::startProgram(telconf::telconfAbout(), argc, argv);
     if (invocation.exitStatus) return *invocation.exitStatus;
     try {
-        console::Console console(std::make_unique<terminal::CursesTerminal>(),
+        console::Console console(std::make_unique<terminal::TerminfoTerminal>(),
                                  std::make_unique<console::SystemClock>());
         return telconf::runTelconf(console, platform::Directory("."), std::cerr);
     } catch (const std::exception& error) {

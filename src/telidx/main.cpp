@@ -15,7 +15,7 @@
 #include "telidx/about.h"
 #include "telidx/contacts_options.h"
 #include "telidx/telidx_program.h"
-#include "terminal/curses_terminal.h"
+#include "terminal/terminfo_terminal.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int runOnTerminal() {
     std::signal(SIGXFSZ, SIG_IGN);
     try {
         screen_kit::ProgramState state(
-            console::Console(std::make_unique<terminal::CursesTerminal>(),
+            console::Console(std::make_unique<terminal::TerminfoTerminal>(),
                              std::make_unique<console::SystemClock>()),
             platform::Directory("."));
         return app::runTelidxProgram(state, std::cerr);

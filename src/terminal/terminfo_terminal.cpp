@@ -6,7 +6,7 @@
 // terminal's own scroll. Input is read from standard input in raw mode,
 // waiting in poll() on it and on the signal self-pipe, and decoded by
 // KeyDecoder.
-#include "terminal/curses_terminal.h"
+#include "terminal/terminfo_terminal.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -676,7 +676,7 @@ void ScreenWriter::useBackground(int bg) {
 
 }  // namespace
 
-struct CursesTerminal::State {
+struct TerminfoTerminal::State {
   public:
     State();
     ~State();
@@ -747,7 +747,7 @@ struct CursesTerminal::State {
     bool finished_ = false;
 };
 
-CursesTerminal::State::State() {
+TerminfoTerminal::State::State() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         throw std::runtime_error("standard input and output must be a terminal");
     }
@@ -779,7 +779,7 @@ CursesTerminal::State::State() {
     if (tooSmall_) askToGrow();
 }
 
-CursesTerminal::State::~State() {
+TerminfoTerminal::State::~State() {
     if (!finished_) {
         writeAll(STDOUT_FILENO, leavingBytes());
         ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
@@ -788,7 +788,7 @@ CursesTerminal::State::~State() {
     signals_.disarmCrashRestore();
 }
 
-void CursesTerminal::State::present(const Screen& screen) {
+void TerminfoTerminal::State::present(const Screen& screen) {
     model_ = screen;
     if (finished_) return;
     if (growthAsked_) awaitGrowth();
@@ -801,7 +801,7 @@ void CursesTerminal::State::present(const Screen& screen) {
     }
 }
 
-std::optional<Key> CursesTerminal::State::readKey(Wait wait) {
+std::optional<Key> TerminfoTerminal::State::readKey(Wait wait) {
     if (wait == Wait::Poll) {
         serviceSignals();
         if (inputClosed_) throw Terminated(SIGHUP);
@@ -829,7 +829,7 @@ std::optional<Key> CursesTerminal::State::readKey(Wait wait) {
 // What the screen asks is sent first (a slow line may still be sending it);
 // then the bytes the terminal holds and the keys decoded or half decoded
 // from earlier reads go.
-void CursesTerminal::State::discardTypeahead() {
+void TerminfoTerminal::State::discardTypeahead() {
     ::tcdrain(STDOUT_FILENO);
     ::tcflush(STDIN_FILENO, TCIFLUSH);
     decoder_.flushPending();
@@ -837,15 +837,15 @@ void CursesTerminal::State::discardTypeahead() {
     }
 }
 
-void CursesTerminal::State::bell() {
+void TerminfoTerminal::State::bell() {
     if (!finished_) writeAll(STDOUT_FILENO, caps_.bel);
 }
 
-void CursesTerminal::State::ringForRefused() {
+void TerminfoTerminal::State::ringForRefused() {
     if (decoder_.takeRefused() > 0) bell();
 }
 
-std::optional<std::string> CursesTerminal::State::transliterate(char32_t c) {
+std::optional<std::string> TerminfoTerminal::State::transliterate(char32_t c) {
     if (!transliterator_ && !transliterationFailed_) {
         try {
             transliterator_.emplace();
@@ -856,11 +856,11 @@ std::optional<std::string> CursesTerminal::State::transliterate(char32_t c) {
     return transliterator_ ? transliterator_->toCp437(c) : std::nullopt;
 }
 
-void CursesTerminal::State::checkTerminated() {
+void TerminfoTerminal::State::checkTerminated() {
     serviceSignals();
 }
 
-void CursesTerminal::State::finish(const Screen& screen) {
+void TerminfoTerminal::State::finish(const Screen& screen) {
     if (finished_) return;
     finished_ = true;
     model_ = screen;
@@ -870,13 +870,13 @@ void CursesTerminal::State::finish(const Screen& screen) {
     writeAll(STDOUT_FILENO, finalScreenBytes(screen));
 }
 
-void CursesTerminal::State::serviceSignals() {
+void TerminfoTerminal::State::serviceSignals() {
     if (const int signal = signals_.terminationSignal(); signal != 0) throw Terminated(signal);
     if (!finished_ && signals_.takeSuspend()) suspend();
     if (!finished_ && signals_.takeResize()) onResize();
 }
 
-void CursesTerminal::State::suspend() {
+void TerminfoTerminal::State::suspend() {
     writeAll(STDOUT_FILENO, leavingBytes());
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
     signals_.stopProcess();
@@ -888,7 +888,7 @@ void CursesTerminal::State::suspend() {
     redraw();
 }
 
-void CursesTerminal::State::onResize() {
+void TerminfoTerminal::State::onResize() {
     // A resume after a stop lands here too: the shell may have changed the
     // modes meanwhile.
     ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
@@ -896,7 +896,7 @@ void CursesTerminal::State::onResize() {
     redraw();
 }
 
-void CursesTerminal::State::readTerminalSize() {
+void TerminfoTerminal::State::readTerminalSize() {
     winsize size{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         rows_ = size.ws_row;
@@ -909,7 +909,7 @@ void CursesTerminal::State::readTerminalSize() {
     writer_.setTerminalSize(rows_, columns_);
 }
 
-void CursesTerminal::State::askToGrow() {
+void TerminfoTerminal::State::askToGrow() {
     // Only a terminal that takes ECMA-48 control sequences is sent one.
     if (!caps_.cup.starts_with("\x1b[")) return;
     const int rows = std::max(rows_, Screen::kRows);
@@ -918,7 +918,7 @@ void CursesTerminal::State::askToGrow() {
     growthAsked_ = true;
 }
 
-void CursesTerminal::State::awaitGrowth() {
+void TerminfoTerminal::State::awaitGrowth() {
     growthAsked_ = false;
     const auto deadline = SteadyClock::now() + kGrowthDelay;
     while (tooSmall_ && signals_.terminationSignal() == 0) {
@@ -931,7 +931,7 @@ void CursesTerminal::State::awaitGrowth() {
     }
 }
 
-void CursesTerminal::State::redraw() {
+void TerminfoTerminal::State::redraw() {
     noticeShown_ = false;
     writer_.forget();
     if (tooSmall_) {
@@ -943,11 +943,11 @@ void CursesTerminal::State::redraw() {
     }
 }
 
-void CursesTerminal::State::drawModel() {
+void TerminfoTerminal::State::drawModel() {
     writeAll(STDOUT_FILENO, writer_.update(*model_));
 }
 
-void CursesTerminal::State::showSizeNotice() {
+void TerminfoTerminal::State::showSizeNotice() {
     std::string out = writer_.reset() + caps_.clear;
     out += writer_.cursorBytes(Screen{});
     int row = 0;
@@ -960,15 +960,15 @@ void CursesTerminal::State::showSizeNotice() {
     writeAll(STDOUT_FILENO, out);
 }
 
-std::string CursesTerminal::State::leavingBytes() {
+std::string TerminfoTerminal::State::leavingBytes() {
     return writer_.reset() + caps_.cnorm + caps_.rmcup;
 }
 
-std::string CursesTerminal::State::enteringBytes() {
+std::string TerminfoTerminal::State::enteringBytes() {
     return caps_.smcup + caps_.enacs + writer_.reset();
 }
 
-void CursesTerminal::State::waitForInput(int timeoutMs) {
+void TerminfoTerminal::State::waitForInput(int timeoutMs) {
     std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
     const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
     if (ready < 0) {
@@ -991,13 +991,13 @@ void CursesTerminal::State::waitForInput(int timeoutMs) {
     }
 }
 
-int CursesTerminal::State::escapeDelayLeftMs() const {
+int TerminfoTerminal::State::escapeDelayLeftMs() const {
     const auto left = kEscapeDelay - (SteadyClock::now() - partialSince_);
     if (left <= SteadyClock::duration::zero()) return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-void CursesTerminal::State::flushStalePartial() {
+void TerminfoTerminal::State::flushStalePartial() {
     if (decoder_.hasPartial() && SteadyClock::now() - partialSince_ >= kEscapeDelay) {
         decoder_.flushPending();
         ringForRefused();
@@ -1009,7 +1009,7 @@ void CursesTerminal::State::flushStalePartial() {
 // then the cursor at the start of the row below. Grey on black and black
 // backgrounds are given as the terminal's own colours, so what follows at
 // the shell prompt matches.
-std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const {
+std::string TerminfoTerminal::State::finalScreenBytes(const Screen& screen) const {
     const int width = std::min(columns_, Screen::kColumns);
     auto shownLength = [&](int row) {
         for (int column = width; column >= 1; --column) {
@@ -1060,26 +1060,26 @@ std::string CursesTerminal::State::finalScreenBytes(const Screen& screen) const 
     return out + caps_.cnorm;
 }
 
-CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {}
-CursesTerminal::~CursesTerminal() = default;
+TerminfoTerminal::TerminfoTerminal() : state_(std::make_unique<State>()) {}
+TerminfoTerminal::~TerminfoTerminal() = default;
 
-void CursesTerminal::present(const Screen& screen) {
+void TerminfoTerminal::present(const Screen& screen) {
     state_->present(screen);
 }
-std::optional<Key> CursesTerminal::readKey(Wait wait) {
+std::optional<Key> TerminfoTerminal::readKey(Wait wait) {
     return state_->readKey(wait);
 }
-void CursesTerminal::discardTypeahead() {
+void TerminfoTerminal::discardTypeahead() {
     state_->discardTypeahead();
 }
 
-void CursesTerminal::bell() {
+void TerminfoTerminal::bell() {
     state_->bell();
 }
-void CursesTerminal::checkTerminated() {
+void TerminfoTerminal::checkTerminated() {
     state_->checkTerminated();
 }
-void CursesTerminal::finish(const Screen& screen) {
+void TerminfoTerminal::finish(const Screen& screen) {
     state_->finish(screen);
 }
 

@@ -33,13 +33,13 @@
 
 namespace telidx::terminal {
 
-class CursesTerminal final : public console::Terminal {
+class TerminfoTerminal final : public console::Terminal {
   public:
     // Takes over the terminal on standard input and output.
-    CursesTerminal();
-    ~CursesTerminal() override;
-    CursesTerminal(const CursesTerminal&) = delete;
-    CursesTerminal& operator=(const CursesTerminal&) = delete;
+    TerminfoTerminal();
+    ~TerminfoTerminal() override;
+    TerminfoTerminal(const TerminfoTerminal&) = delete;
+    TerminfoTerminal& operator=(const TerminfoTerminal&) = delete;
 
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "terminal/curses_terminal.h"
+#include "terminal/terminfo_terminal.h"
 #include "text/cp437.h"
 
 namespace telidx::terminal {
@@ -524,9 +524,9 @@ std::string encode(const Key& key) {
                        static_cast<char>(key.flags)};
 }
 
-TEST(CursesTerminalTest, TypedBytesArriveAsKeys) {
+TEST(TerminfoTerminalTest, TypedBytesArriveAsKeys) {
     PtyChild child(25, 80, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(screenWith(1, 1, "READY"));
         link.report("r");
         for (int i = 0; i < 6; ++i) link.report(encode(*terminal.readKey(Wait::Block)));
@@ -548,7 +548,7 @@ TEST(CursesTerminalTest, TypedBytesArriveAsKeys) {
 // Typed characters are read in the locale's character set. One that code
 // page 437 has no byte for arrives as its transliteration, one with none is
 // refused with the terminal's bell: never dropped without a sign.
-TEST(CursesTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRungAway) {
+TEST(TerminfoTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRungAway) {
     struct Case {
         const char* locale;
         std::string typed;
@@ -572,7 +572,7 @@ TEST(CursesTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRungA
         PtyChild child(
             25, 80,
             [](const ChildLink& link) {
-                CursesTerminal terminal;
+                TerminfoTerminal terminal;
                 terminal.present(screenWith(1, 1, "READY"));
                 link.report("r");
                 for (Key key = *terminal.readKey(Wait::Block); key != Key::enter();
@@ -593,9 +593,9 @@ TEST(CursesTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRungA
     }
 }
 
-TEST(CursesTerminalTest, PollReturnsAtOnceWhenNoKeyWaits) {
+TEST(TerminfoTerminalTest, PollReturnsAtOnceWhenNoKeyWaits) {
     PtyChild child(25, 80, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(Screen{});
         link.report(terminal.readKey(Wait::Poll) ? "k" : "n");
         link.report("r");
@@ -613,9 +613,9 @@ TEST(CursesTerminalTest, PollReturnsAtOnceWhenNoKeyWaits) {
 
 // Keys decoded from an earlier read, a sequence half read and bytes the
 // terminal still holds are dropped; a key typed after that is read.
-TEST(CursesTerminalTest, DiscardingTheTypeAheadDropsEveryKeyTypedSoFar) {
+TEST(TerminfoTerminalTest, DiscardingTheTypeAheadDropsEveryKeyTypedSoFar) {
     PtyChild child(25, 80, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(Screen{});
         link.report("r");
         link.report(encode(*terminal.readKey(Wait::Block)));
@@ -640,9 +640,9 @@ TEST(CursesTerminalTest, DiscardingTheTypeAheadDropsEveryKeyTypedSoFar) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-TEST(CursesTerminalTest, OnlyChangedCellsAreSent) {
+TEST(TerminfoTerminalTest, OnlyChangedCellsAreSent) {
     PtyChild child(25, 80, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         Screen screen = screenWith(7, 26, "[ ] START NEW PHONE BOOK");
         terminal.present(screen);
         link.report("1");
@@ -746,13 +746,13 @@ constexpr std::array<TerminalType, 5> kTerminalTypes{
      // the model in the top left, rows 1-25 scrolling
      {"xterm-256color", 256, true, 30, 100}}};
 
-TEST(CursesTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
+TEST(TerminfoTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
     const std::vector<Screen> steps = scrollingSteps();
     for (const TerminalType& type : kTerminalTypes) {
         PtyChild child(
             type.rows, type.columns,
             [&steps](const ChildLink& link) {
-                CursesTerminal terminal;
+                TerminfoTerminal terminal;
                 for (const Screen& step : steps) {
                     terminal.present(step);
                     link.report("s");
@@ -778,7 +778,7 @@ TEST(CursesTerminalTest, EveryCellShowsTheModelsColoursAfterScrollsAndClears) {
 // from the set or its transliteration, and no byte above ASCII is sent: on
 // the screens, after a change of colours in the middle of a box, and in the
 // last screen left on the normal screen.
-TEST(CursesTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsciiIsSent) {
+TEST(TerminfoTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsciiIsSent) {
     // A frame's outline in the given glyphs: corners, sides, edges.
     const auto frame = [](Screen& screen, int top, int bottom, int left, int right,
                           std::string_view corners, char side, char edge) {
@@ -820,7 +820,7 @@ TEST(CursesTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsciiI
         PtyChild child(
             25, 80,
             [&screen](const ChildLink& link) {
-                CursesTerminal terminal;
+                TerminfoTerminal terminal;
                 terminal.present(screen);
                 link.report("r");
                 link.awaitGo();
@@ -853,7 +853,7 @@ TEST(CursesTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsciiI
     }
 }
 
-TEST(CursesTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLines) {
+TEST(TerminfoTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLines) {
     Screen before;
     before.setColor(11, 0);
     for (int line = 1; line <= 24; ++line) before.printLine("OLD LINE " + std::to_string(line));
@@ -865,7 +865,7 @@ TEST(CursesTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLin
         PtyChild child(
             25, 80,
             [&](const ChildLink& link) {
-                CursesTerminal terminal;
+                TerminfoTerminal terminal;
                 terminal.present(before);
                 link.report("1");
                 link.awaitGo();
@@ -891,7 +891,7 @@ TEST(CursesTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLin
     }
 }
 
-TEST(CursesTerminalTest, BrightColoursAreBrightOrBoldByTheTerminalsColourCount) {
+TEST(TerminfoTerminalTest, BrightColoursAreBrightOrBoldByTheTerminalsColourCount) {
     struct Case {
         const char* term;
         std::string brightGreen;  // how fg 10 on 0 is asked for
@@ -902,7 +902,7 @@ TEST(CursesTerminalTest, BrightColoursAreBrightOrBoldByTheTerminalsColourCount) 
         PtyChild child(
             25, 80,
             [](const ChildLink& link) {
-                CursesTerminal terminal;
+                TerminfoTerminal terminal;
                 Screen screen;
                 screen.setColor(10, 0);
                 screen.printText("GREEN");
@@ -929,9 +929,9 @@ TEST(CursesTerminalTest, BrightColoursAreBrightOrBoldByTheTerminalsColourCount) 
     }
 }
 
-TEST(CursesTerminalTest, CursorShowsOnlyForLineInputAtTheModelsCursor) {
+TEST(TerminfoTerminalTest, CursorShowsOnlyForLineInputAtTheModelsCursor) {
     PtyChild child(25, 80, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         Screen screen = screenWith(19, 3, "DO YOU REALLY WANT TO QUIT? ");
         terminal.present(screen);
         link.report("1");
@@ -961,9 +961,9 @@ TEST(CursesTerminalTest, CursorShowsOnlyForLineInputAtTheModelsCursor) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-TEST(CursesTerminalTest, SmallTerminalShowsNoticeUntilResized) {
+TEST(TerminfoTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     PtyChild child(10, 40, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(screenWith(3, 5, "THE MODEL"));
         link.report("r");
         link.report(encode(*terminal.readKey(Wait::Block)));
@@ -986,7 +986,7 @@ TEST(CursesTerminalTest, SmallTerminalShowsNoticeUntilResized) {
 
 // A terminal smaller than the screen is first asked to grow to 80 x 25 (and
 // no smaller than it is); one that does so shows the model.
-TEST(CursesTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) {
+TEST(TerminfoTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) {
     struct Case {
         int rows;
         int columns;
@@ -995,7 +995,7 @@ TEST(CursesTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) 
     for (const Case& c : {Case{24, 80, "\x1b[8;25;80t"}, Case{24, 132, "\x1b[8;25;132t"},
                           Case{40, 60, "\x1b[8;40;80t"}}) {
         PtyChild child(c.rows, c.columns, [](const ChildLink& link) {
-            CursesTerminal terminal;
+            TerminfoTerminal terminal;
             terminal.present(screenWith(3, 5, "THE MODEL"));
             link.report(encode(*terminal.readKey(Wait::Block)));
             terminal.finish(Screen{});
@@ -1019,14 +1019,14 @@ TEST(CursesTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) 
     }
 }
 
-TEST(CursesTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKept) {
+TEST(TerminfoTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKept) {
     PtyChild child(
         25, 80,
         [](const ChildLink& link) {
             termios before{};
             ::tcgetattr(STDIN_FILENO, &before);
             try {
-                CursesTerminal terminal;
+                TerminfoTerminal terminal;
                 link.report("taken");
                 terminal.finish(Screen{});
                 return;
@@ -1044,7 +1044,7 @@ TEST(CursesTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKe
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
+TEST(TerminfoTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
     // Every signal whose own action would end the process and leave the
     // terminal raw.
     for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
@@ -1052,7 +1052,7 @@ TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
         PtyChild child(25, 80, [](const ChildLink& link) {
             termios before{};
             ::tcgetattr(STDIN_FILENO, &before);
-            CursesTerminal terminal;
+            TerminfoTerminal terminal;
             terminal.present(screenWith(1, 1, "WAITING"));
             link.report("r");
             try {
@@ -1086,7 +1086,7 @@ TEST(CursesTerminalTest, TerminationSignalEndsTheWaitAndTheModesComeBack) {
 // The terminal's own interrupt and quit keys end a wait as the interrupt
 // signal does, whichever keys the user gave them (stty intr, stty quit); a
 // key given away is an ordinary key again.
-TEST(CursesTerminalTest, InterruptAndQuitKeysEndTheWaitAsTheInterrupt) {
+TEST(TerminfoTerminalTest, InterruptAndQuitKeysEndTheWaitAsTheInterrupt) {
     struct Case {
         const char* name;
         int setting;  // c_cc index set before the terminal is taken, -1 for none
@@ -1110,7 +1110,7 @@ TEST(CursesTerminalTest, InterruptAndQuitKeysEndTheWaitAsTheInterrupt) {
                 mode.c_cc[c.setting] = static_cast<cc_t>(c.chosen);
                 ::tcsetattr(STDIN_FILENO, TCSANOW, &mode);
             }
-            CursesTerminal terminal;
+            TerminfoTerminal terminal;
             terminal.present(screenWith(1, 1, "WAITING"));
             link.report("r");
             try {
@@ -1131,9 +1131,9 @@ TEST(CursesTerminalTest, InterruptAndQuitKeysEndTheWaitAsTheInterrupt) {
 // had) and stops the process; once it goes on, the whole screen is drawn
 // again. Here the process is in a group that no shell controls, which the
 // system never stops, so it goes on at once.
-TEST(CursesTerminalTest, TheSuspendKeyGivesTheTerminalBackAndTheWholeScreenComesBack) {
+TEST(TerminfoTerminalTest, TheSuspendKeyGivesTheTerminalBackAndTheWholeScreenComesBack) {
     PtyChild child(25, 80, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(screenWith(3, 5, "THE MODEL"));
         link.report("r");
         link.report(encode(*terminal.readKey(Wait::Block)));
@@ -1155,13 +1155,13 @@ TEST(CursesTerminalTest, TheSuspendKeyGivesTheTerminalBackAndTheWholeScreenComes
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-TEST(CursesTerminalTest, InputThatEndsEndsTheWaitEvenWithoutTheHangUpSignal) {
+TEST(TerminfoTerminalTest, InputThatEndsEndsTheWaitEvenWithoutTheHangUpSignal) {
     PtyChild child(25, 80, [](const ChildLink& link) {
         sigset_t hangUp;
         sigemptyset(&hangUp);
         sigaddset(&hangUp, SIGHUP);
         ::sigprocmask(SIG_BLOCK, &hangUp, nullptr);
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(screenWith(1, 1, "WAITING"));
         link.report("r");
         try {
@@ -1178,9 +1178,9 @@ TEST(CursesTerminalTest, InputThatEndsEndsTheWaitEvenWithoutTheHangUpSignal) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-TEST(CursesTerminalTest, FinishLeavesTheLastScreenWithTheCursorBelow) {
+TEST(TerminfoTerminalTest, FinishLeavesTheLastScreenWithTheCursorBelow) {
     PtyChild child(25, 80, [](const ChildLink&) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(screenWith(1, 1, "RUNNING"));
         Screen last;
         last.printLine("YOUR CONFIGURATION INFO HAS BEEN SAVED....");
@@ -1206,9 +1206,9 @@ TEST(CursesTerminalTest, FinishLeavesTheLastScreenWithTheCursorBelow) {
     EXPECT_NE(tail.find("\r\n", second), std::string::npos);
 }
 
-TEST(CursesTerminalTest, CrashSignalRestoresTheModesAndEndsTheProcess) {
+TEST(TerminfoTerminalTest, CrashSignalRestoresTheModesAndEndsTheProcess) {
     PtyChild child(25, 80, [](const ChildLink& link) {
-        CursesTerminal terminal;
+        TerminfoTerminal terminal;
         terminal.present(screenWith(1, 1, "ABOUT TO CRASH"));
         link.report("r");
         link.awaitGo();
