@@ -31,6 +31,7 @@ test_packages=(
   python3-vobject abook    # the contact export and import are checked against them
   tmux                     # the end-to-end tests
   man-db bsdextrautils     # the manual page check
+  clang-format             # the check that every C++ file is formatted
   "${package_packages[@]}" # the package test
   "${fuzz_packages[@]}"    # the fuzz runs and the sanitizer build
 )
