@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package of TELIDX and TELCONF: a Release build without
+# Builds the Debian package of TELIDX and TELCONF: a MinSizeRel build without
 # the tests in build-package/, then `cpack -G DEB` there. Prints the path of
 # the package (build-package/telidx_VERSION_ARCH.deb) as its last line.
 #

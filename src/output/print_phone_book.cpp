@@ -4,7 +4,6 @@
 #include "output/print_phone_book.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -205,7 +204,7 @@ void printEntryLines(platform::Printer& printer, const phonebook::PhoneBook& boo
 int copiesOf(double typed) {
     if (!(typed >= 1)) return 0;
     if (typed >= kMaxCopies) return kMaxCopies;
-    return static_cast<int>(std::floor(typed));
+    return static_cast<int>(typed);  // rounded down, as typed >= 1
 }
 
 std::vector<std::string> messageLines(std::string_view message, std::size_t width,

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -35,10 +34,10 @@ void showFieldMenu(console::Console& console) {
 
 // 0 to 10 as a whole number, or nothing for any other answer.
 std::optional<int> menuChoice(double answer) {
-    if (answer < 0 || answer > phonebook::PhoneEntry::kFieldCount || answer != std::floor(answer)) {
-        return std::nullopt;
-    }
-    return static_cast<int>(answer);
+    if (!(answer >= 0 && answer <= phonebook::PhoneEntry::kFieldCount)) return std::nullopt;
+    const int whole = static_cast<int>(answer);
+    if (whole != answer) return std::nullopt;
+    return whole;
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <random>
 
@@ -216,14 +214,41 @@ std::optional<struct stat> replacedFile(const Place& target) {
     return old;
 }
 
+// The start of /proc/self/status, which holds the umask on its second line.
+std::string statusStart() {
+    const posix::UniqueFd fd(::open("/proc/self/status", O_RDONLY | O_CLOEXEC));
+    std::string text(4096, '\0');
+    std::size_t used = 0;
+    while (fd.valid() && used < text.size()) {
+        const ssize_t got = ::read(fd.get(), text.data() + used, text.size() - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        used += static_cast<std::size_t>(got);
+    }
+    text.resize(used);
+    return text;
+}
+
+// The octal value of the "Umask:" line of the status text; nullopt when
+// the kernel does not tell it.
+std::optional<mode_t> umaskIn(std::string_view status) {
+    constexpr std::string_view kKey = "Umask:";
+    std::size_t at = status.starts_with(kKey) ? 0 : status.find("\nUmask:");
+    if (at == std::string_view::npos) return std::nullopt;
+    if (at != 0) ++at;
+    std::string_view value = status.substr(at + kKey.size());
+    value.remove_prefix(std::min(value.find_first_not_of(" \t"), value.size()));
+    mode_t mask = 0;
+    for (const char digit : value) {
+        if (digit < '0' || digit > '7') break;
+        mask = static_cast<mode_t>(mask * 8 + static_cast<mode_t>(digit - '0'));
+    }
+    return mask;
+}
+
 // The umask, read without changing it where the system tells it.
 mode_t processUmask() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Umask:")) {
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-        }
-    }
+    if (const auto mask = umaskIn(statusStart())) return *mask;
     const mode_t mask = ::umask(077);
     ::umask(mask);
     return mask;

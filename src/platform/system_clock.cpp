@@ -1,7 +1,6 @@
 // The system clock.
 #include "platform/system_clock.h"
 
-#include <cmath>
 #include <ctime>
 
 namespace telidx::platform {
@@ -18,7 +17,7 @@ void sleepSeconds(double seconds) {
     if (!(seconds > 0)) return;
     timespec duration{};
     duration.tv_sec = static_cast<time_t>(seconds);
-    duration.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
+    duration.tv_nsec = static_cast<long>((seconds - static_cast<double>(duration.tv_sec)) * 1e9);
     nanosleep(&duration, nullptr);
 }
 

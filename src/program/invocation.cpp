@@ -13,17 +13,13 @@ namespace {
 
 // Writes an answer to standard output. A full disk or a closed pipe is a
 // failure, as with any GNU program, not a silent success.
-int answer(std::string_view invoked, const std::string& text, std::ostream& out,
-           std::ostream& errors) {
+int answer(std::string_view invoked, const std::string& text, TextOutput& out, TextOutput& errors) {
     errno = 0;
-    out << text;
-    out.flush();
-    if (out) return kExitSuccess;
+    if (out.write(text)) return kExitSuccess;
     const int error = errno;
-    errors << invoked << ": write error";
-    if (error != 0) errors << ": " << std::strerror(error);
-    errors << '\n';
-    errors.flush();
+    std::string message = std::string(invoked) + ": write error";
+    if (error != 0) message += std::string(": ") + std::strerror(error);
+    errors.write(message + "\n");
     return kExitFailure;
 }
 
@@ -41,10 +37,10 @@ std::string usageLines(const About& about, std::string_view invoked) {
 
 }  // namespace
 
-int refuseCommandLine(std::string_view invoked, std::string_view message, std::ostream& errors) {
-    errors << invoked << ": " << message << "\nTry '" << invoked
-           << " --help' for more information.\n";
-    errors.flush();
+int refuseCommandLine(std::string_view invoked, std::string_view message, TextOutput& errors) {
+    const std::string name(invoked);
+    errors.write(name + ": " + std::string(message) + "\nTry '" + name +
+                 " --help' for more information.\n");
     return kExitUsage;
 }
 
@@ -63,8 +59,8 @@ std::string invokedName(int argc, const char* const argv[], const About& about) 
 }
 
 Invocation readInvocation(const About& about, std::string_view invoked,
-                          std::span<const std::string> arguments, std::ostream& out,
-                          std::ostream& errors) {
+                          std::span<const std::string> arguments, TextOutput& out,
+                          TextOutput& errors) {
     const std::string name(invoked);
     auto parsed = parseCommandLine(arguments, about.options);
     if (const auto* error = std::get_if<UsageError>(&parsed)) {

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "program/command_line.h"
+#include "program/text_output.h"
 
 namespace telidx::program {
 
@@ -50,13 +50,13 @@ std::string invokedName(int argc, const char* const argv[], const About& about);
 // Reads the arguments; answers --help, --version (the first of them given)
 // and usage errors. No operands are taken.
 Invocation readInvocation(const About& about, std::string_view invoked,
-                          std::span<const std::string> arguments, std::ostream& out,
-                          std::ostream& errors);
+                          std::span<const std::string> arguments, TextOutput& out,
+                          TextOutput& errors);
 
 // Refuses a command line: one line of error and the hint to --help on
 // errors. Returns kExitUsage. Also for options that the table reads but
 // that do not go together, which only the program can tell.
-int refuseCommandLine(std::string_view invoked, std::string_view message, std::ostream& errors);
+int refuseCommandLine(std::string_view invoked, std::string_view message, TextOutput& errors);
 
 std::string helpText(const About& about, std::string_view invoked);
 std::string versionText(const About& about);

@@ -1,14 +1,15 @@
 // TELCONF: the setup program. Asks the modem questions in the terminal and
 // writes PHONE.CFG in the current directory.
 #include <exception>
-#include <iostream>
 #include <memory>
+#include <string>
 
 #include "console/clock.h"
 #include "console/console.h"
 #include "platform/files.h"
 #include "program/exit_status.h"
 #include "program/startup.h"
+#include "program/text_output.h"
 #include "telconf/about.h"
 #include "telconf/telconf_program.h"
 #include "terminal/terminfo_terminal.h"
@@ -21,10 +22,10 @@ int main(int argc, char* argv[]) {
     try {
         console::Console console(std::make_unique<terminal::TerminfoTerminal>(),
                                  std::make_unique<console::SystemClock>());
-        return telconf::runTelconf(console, platform::Directory("."), std::cerr);
+        return telconf::runTelconf(console, platform::Directory("."), program::standardError());
     } catch (const std::exception& error) {
         // The terminal could not be taken over, or could not be restored.
-        std::cerr << "TELCONF: " << error.what() << '\n';
+        program::standardError().write(std::string("TELCONF: ") + error.what() + "\n");
         return program::kExitFailure;
     }
 }

@@ -37,7 +37,7 @@ int exitStatusOf(setup::SetupOutcome outcome) {
 }
 
 int runTelconf(console::Console& console, const platform::Directory& directory,
-               std::ostream& errors) {
+               program::TextOutput& errors) {
     Ending ending = runCatching(console, directory);
     try {
         console.finish();
@@ -46,7 +46,7 @@ int runTelconf(console::Console& console, const platform::Directory& directory,
         if (ending.failure.empty()) ending.failure = std::string("TELCONF: ") + error.what();
         ending.status = program::kExitFailure;
     }
-    if (!ending.failure.empty()) errors << ending.failure << '\n' << std::flush;
+    if (!ending.failure.empty()) errors.writeLine(ending.failure);
     return ending.status;
 }
 

@@ -2,10 +2,9 @@
 // terminal restored with the last screen left readable, whatever happened.
 #pragma once
 
-#include <ostream>
-
 #include "console/console.h"
 #include "platform/files.h"
+#include "program/text_output.h"
 #include "setup/setup_questionnaire.h"
 
 namespace telidx::telconf {
@@ -20,6 +19,6 @@ int exitStatusOf(setup::SetupOutcome outcome);
 // any other exception, with a one-line message on errors, printed after the
 // terminal was restored.
 int runTelconf(console::Console& console, const platform::Directory& directory,
-               std::ostream& errors);
+               program::TextOutput& errors);
 
 }  // namespace telidx::telconf

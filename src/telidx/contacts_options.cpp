@@ -130,18 +130,18 @@ std::variant<Request, program::UsageError> requestOf(const CommandLine& line) {
     }
 }
 
-int runInvocation(const program::Invocation& invocation, contacts::CommandIo& io,
-                  const std::function<int()>& runScreens) {
+int runInvocation(const program::Invocation& invocation, program::TextOutput& errors,
+                  const CommandIoSource& commandIo, const std::function<int()>& runScreens) {
     const auto request = requestOf(invocation.commandLine);
     if (const auto* error = std::get_if<program::UsageError>(&request)) {
-        return program::refuseCommandLine(invocation.invoked, error->message, io.err);
+        return program::refuseCommandLine(invocation.invoked, error->message, errors);
     }
     const Request& asked = std::get<Request>(request);
     if (const auto* exported = std::get_if<contacts::ExportRequest>(&asked)) {
-        return contacts::runExport(*exported, io);
+        return contacts::runExport(*exported, commandIo());
     }
     if (const auto* imported = std::get_if<contacts::ImportRequest>(&asked)) {
-        return contacts::runImport(*imported, io);
+        return contacts::runImport(*imported, commandIo());
     }
     return runScreens();
 }

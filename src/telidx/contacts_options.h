@@ -16,6 +16,7 @@
 #include "contacts/contacts_command.h"
 #include "program/command_line.h"
 #include "program/invocation.h"
+#include "program/text_output.h"
 
 namespace telidx::app {
 
@@ -44,11 +45,15 @@ using Request = std::variant<ScreensRequest, contacts::ExportRequest, contacts::
 // 4.0 and 3.0.
 std::variant<Request, program::UsageError> requestOf(const program::CommandLine& line);
 
+// Where an export or import reads and writes, asked for only when one of
+// them runs, so that the screens start without it.
+using CommandIoSource = std::function<contacts::CommandIo&()>;
+
 // TELIDX after --help and --version: the export or import the command line
-// asks for, on io; runScreens() when it asks for none. Returns the exit
-// status; a command line refused here is a usage error, as the parser's
-// own.
-int runInvocation(const program::Invocation& invocation, contacts::CommandIo& io,
-                  const std::function<int()>& runScreens);
+// asks for, on commandIo(); runScreens() when it asks for none. Returns the
+// exit status; a command line refused here is a usage error, as the
+// parser's own, told on errors.
+int runInvocation(const program::Invocation& invocation, program::TextOutput& errors,
+                  const CommandIoSource& commandIo, const std::function<int()>& runScreens);
 
 }  // namespace telidx::app

@@ -3,16 +3,19 @@
 #include <clocale>
 #include <csignal>
 #include <exception>
-#include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "console/clock.h"
 #include "contacts/contacts_command.h"
 #include "contacts/password_prompt.h"
 #include "program/exit_status.h"
 #include "program/startup.h"
+#include "program/text_output.h"
 #include "screen_kit/program_state.h"
 #include "telidx/about.h"
+#include "telidx/command_streams.h"
 #include "telidx/contacts_options.h"
 #include "telidx/telidx_program.h"
 #include "terminal/terminfo_terminal.h"
@@ -34,10 +37,10 @@ int runOnTerminal() {
             console::Console(std::make_unique<terminal::TerminfoTerminal>(),
                              std::make_unique<console::SystemClock>()),
             platform::Directory("."));
-        return app::runTelidxProgram(state, std::cerr);
+        return app::runTelidxProgram(state, program::standardError());
     } catch (const std::exception& error) {
         // The terminal could not be taken over.
-        std::cerr << "TELIDX: " << error.what() << '\n';
+        program::standardError().write(std::string("TELIDX: ") + error.what() + "\n");
         return program::kExitFailure;
     }
 }
@@ -50,6 +53,9 @@ int main(int argc, char* argv[]) {
     if (invocation.exitStatus) return *invocation.exitStatus;
     // An export or import works on the standard streams, the password
     // typed at the terminal without echo.
-    contacts::CommandIo io{std::cin, std::cout, std::cerr, contacts::askPasswordOnTerminal};
-    return app::runInvocation(invocation, io, runOnTerminal);
+    std::optional<app::CommandStreams> streams;
+    const auto commandIo = [&streams]() -> contacts::CommandIo& {
+        return streams.emplace(contacts::askPasswordOnTerminal).io();
+    };
+    return app::runInvocation(invocation, program::standardError(), commandIo, runOnTerminal);
 }

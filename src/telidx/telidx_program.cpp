@@ -54,7 +54,7 @@ std::string saveBook(screen_kit::ProgramState& state) {
 
 }  // namespace
 
-int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors,
+int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors,
                      const ProgramBody& body) {
     Ending ending = runCatching(state, body);
     // Saved while the screen is still up, so that the lines below come after
@@ -67,13 +67,12 @@ int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors,
         if (ending.failure.empty()) ending.failure = std::string("TELIDX: ") + error.what();
         ending.status = program::kExitFailure;
     }
-    if (!ending.failure.empty()) errors << ending.failure << '\n';
-    if (!farewell.empty()) errors << farewell << '\n';
-    errors.flush();
+    if (!ending.failure.empty()) errors.writeLine(ending.failure);
+    if (!farewell.empty()) errors.writeLine(farewell);
     return ending.status;
 }
 
-int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors) {
+int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors) {
     return runTelidxProgram(state, errors, runTelidx);
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <functional>
-#include <ostream>
 
+#include "program/text_output.h"
 #include "screen_kit/program_state.h"
 
 namespace telidx::app {
@@ -20,8 +20,8 @@ using ProgramBody = std::function<int(screen_kit::ProgramState&)>;
 // program was ended with a book from a protected file, whose entries it may
 // show), and then the failure and the emergency save are told on errors, one
 // line each.
-int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors,
+int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors,
                      const ProgramBody& body);
-int runTelidxProgram(screen_kit::ProgramState& state, std::ostream& errors);
+int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors);
 
 }  // namespace telidx::app

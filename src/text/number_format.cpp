@@ -70,8 +70,15 @@ std::string formatNumber(double value) {
 long long roundHalfEven(double value) {
     if (std::isnan(value)) return 0;
     constexpr double kLimit = 1e9;
-    // nearbyint rounds to the even neighbour in the default rounding mode.
-    return static_cast<long long>(std::nearbyint(std::clamp(value, -kLimit, kLimit)));
+    // Rounded down, then up past a half, or at a half to the even
+    // neighbour, as the default rounding mode does: worked out here so that
+    // the programs need no function of the maths library.
+    const double clamped = std::clamp(value, -kLimit, kLimit);
+    auto rounded = static_cast<long long>(clamped);  // toward zero
+    if (static_cast<double>(rounded) > clamped) --rounded;
+    const double fraction = clamped - static_cast<double>(rounded);  // exact, 0 <= fraction < 1
+    if (fraction > 0.5 || (fraction == 0.5 && rounded % 2 != 0)) ++rounded;
+    return rounded;
 }
 
 }  // namespace telidx::text

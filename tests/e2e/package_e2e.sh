@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Debian package end to end: scripts/package.sh builds it (a Release
+# The Debian package end to end: scripts/package.sh builds it (a MinSizeRel
 # build in build-package/ of the source tree, reused from run to run), the
 # package is unpacked with dpkg -x into a fresh directory, and the programs
 # unpacked there must work: TELCONF writes a PHONE.CFG for no modem, and

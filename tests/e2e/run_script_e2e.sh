@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's first command, scripts/run.sh, for real in tmux (it builds
-# build/ of the source tree, a Release build reused from run to run):
+# build/ of the source tree, a MinSizeRel build reused from run to run):
 # - a fresh directory: TELCONF first, its closing screen stays until a key,
 #   then TELIDX, started by its name through the PATH the script gives it;
 #   the script's last lines say where the commands are and how to have them;

@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <ostream>
-#include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -50,8 +49,8 @@ class InvocationTest : public ::testing::TestWithParam<InvocationCase> {};
 
 TEST_P(InvocationTest, AnswersOrStarts) {
     const InvocationCase& c = GetParam();
-    std::ostringstream out;
-    std::ostringstream errors;
+    StringOutput out;
+    StringOutput errors;
 
     // Named as it was started (an upper-case link, say).
     const Invocation invocation = readInvocation(kAbout, "PROG", c.arguments, out, errors);
@@ -96,16 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "PROG: extra operand '--help'\n" + kHint}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A stream whose every write fails, as standard output on a full disk.
-class FullDisk : public std::streambuf {
-  protected:
-    int_type overflow(int_type) override { return traits_type::eof(); }
+// An output whose every write fails, as standard output on a full disk.
+class FullDisk : public TextOutput {
+  public:
+    bool write(std::string_view) override {
+        errno = ENOSPC;
+        return false;
+    }
 };
 
 TEST(InvocationOutputTest, AnAnswerThatCannotBeWrittenIsAFailure) {
-    FullDisk full;
-    std::ostream out(&full);
-    std::ostringstream errors;
+    FullDisk out;
+    StringOutput errors;
 
     const std::vector<std::string> arguments{"--version"};
 
@@ -113,6 +114,7 @@ TEST(InvocationOutputTest, AnAnswerThatCannotBeWrittenIsAFailure) {
 
     EXPECT_EQ(invocation.exitStatus, kExitFailure);
     EXPECT_TRUE(errors.str().starts_with("prog: write error")) << errors.str();
+    EXPECT_EQ(errors.str(), "prog: write error: No space left on device\n");
 }
 
 TEST(HelpTextTest, EachUsageFormOnALineOfItsOwn) {
@@ -127,7 +129,7 @@ TEST(HelpTextTest, EachUsageFormOnALineOfItsOwn) {
 }
 
 TEST(RefusalTest, OneLineAndTheHintForWhatOnlyTheProgramRefuses) {
-    std::ostringstream errors;
+    StringOutput errors;
     EXPECT_EQ(refuseCommandLine("PROG", "option '--import' needs a friend", errors), kExitUsage);
     EXPECT_EQ(errors.str(), "PROG: option '--import' needs a friend\n" + kHint);
 }

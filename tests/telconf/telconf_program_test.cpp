@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sstream>
 
 #include "program/exit_status.h"
+#include "program/text_output.h"
 #include "setup/setup_questionnaire.h"
 #include "support/scenario.h"
 
@@ -22,7 +22,7 @@ class TelconfTest : public telidx::testing::ScenarioTest {
   protected:
     int run() { return runTelconf(console(), state().directory, errors); }
 
-    std::ostringstream errors;
+    program::StringOutput errors;
 };
 
 struct OutcomeCase {

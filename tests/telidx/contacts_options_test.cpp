@@ -47,8 +47,8 @@ std::string described(const contacts::ImportRequest& request) {
 // What the arguments ask for, as text; "error: " and the message when the
 // parser or the options taken together refuse them.
 std::string requestFor(const std::vector<std::string>& arguments) {
-    std::ostringstream out;
-    std::ostringstream errors;
+    program::StringOutput out;
+    program::StringOutput errors;
     const program::Invocation invocation =
         program::readInvocation(telidxAbout(), "telidx", arguments, out, errors);
     if (invocation.exitStatus) {
@@ -194,16 +194,27 @@ class Commands : public ::testing::Test {
     }
 
     int run(const std::vector<std::string>& arguments) {
+        answers_.clear();
+        messages_.clear();
         err_.str("");
         out_.str("");
         const program::Invocation invocation =
-            program::readInvocation(telidxAbout(), "telidx", arguments, out_, err_);
+            program::readInvocation(telidxAbout(), "telidx", arguments, answers_, messages_);
         if (invocation.exitStatus) return *invocation.exitStatus;
-        return runInvocation(invocation, io_, [this] {
+        const auto commandIo = [this]() -> contacts::CommandIo& {
+            ++commandIoMade_;
+            return io_;
+        };
+        return runInvocation(invocation, messages_, commandIo, [this] {
             ++screensRun_;
             return kScreensStatus;
         });
     }
+
+    // Standard output and standard error: the program's own answers and
+    // messages, then the command's streams.
+    std::string out() const { return answers_.str() + out_.str(); }
+    std::string err() const { return messages_.str() + err_.str(); }
 
     // Told apart from every status the commands give.
     static constexpr int kScreensStatus = 42;
@@ -218,12 +229,15 @@ class Commands : public ::testing::Test {
     }
 
     telidx::testing::TempDir dir_;
+    program::StringOutput answers_;
+    program::StringOutput messages_;
     std::istringstream in_;
     std::ostringstream out_;
     std::ostringstream err_;
     std::deque<std::string> typed_;
     std::vector<std::string> prompts_;
     int screensRun_ = 0;
+    int commandIoMade_ = 0;
     contacts::CommandIo io_{in_, out_, err_, {}};
 };
 
@@ -236,26 +250,27 @@ TEST_F(Commands, RoundTripsGiveBackTheSameFileByteForByte) {
         {"--export-csv", "BOOK.FON", "-o", "book.vcf"},
     };
     for (const auto& arguments : exports) {
-        ASSERT_EQ(run(arguments), 0) << err_.str();
-        ASSERT_EQ(run({"--import", "book.vcf", "-o", "COPY.FON"}), 0) << err_.str();
+        ASSERT_EQ(run(arguments), 0) << err();
+        ASSERT_EQ(run({"--import", "book.vcf", "-o", "COPY.FON"}), 0) << err();
         EXPECT_EQ(dir_.read("COPY.FON"), book) << arguments[0];
-        EXPECT_EQ(err_.str(), "telidx: " + std::to_string(trickyEntries().size()) +
-                                  " contacts written to COPY.FON\n");
+        EXPECT_EQ(err(), "telidx: " + std::to_string(trickyEntries().size()) +
+                             " contacts written to COPY.FON\n");
         std::filesystem::remove(dir_ / "COPY.FON");
     }
 }
 
 TEST_F(Commands, ExportGoesToStandardOutputOrAFileAndFindsTheBookInAnyCase) {
     dir_.write("BOOK.FON", bookFile({contacts::testing::kKari}));
-    ASSERT_EQ(run({"--export-csv", "book.fon"}), 0) << err_.str();
-    const std::string csv = out_.str();
+    ASSERT_EQ(run({"--export-csv", "book.fon"}), 0) << err();
+    const std::string csv = out();
     EXPECT_TRUE(csv.starts_with("Company,First Name,Last Name,")) << csv;
     EXPECT_NE(csv.find("\"Acme, Inc.\",Kari,Nordmann,"), std::string::npos) << csv;
     ASSERT_EQ(run({"--export-csv", "BOOK.FON", "-o", "out.csv"}), 0);
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(out(), "");
     EXPECT_EQ(dir_.read("out.csv"), csv);
     ASSERT_EQ(run({"--export-vcard", "BOOK.FON", "-o", "-"}), 0);
-    EXPECT_TRUE(out_.str().starts_with("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kari Nordmann\r\n"));
+    EXPECT_TRUE(out().starts_with("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kari Nordmann\r\n"));
+    EXPECT_EQ(commandIoMade_, 3);
 }
 
 TEST_F(Commands, ExportOfAProtectedBookAsksItsPassword) {
@@ -265,20 +280,19 @@ TEST_F(Commands, ExportOfAProtectedBookAsksItsPassword) {
 
     typed_ = {"open sesamE"};
     EXPECT_EQ(run({"--export-vcard", "SECRET.FON"}), 1);
-    EXPECT_EQ(err_.str(), "telidx: SECRET.FON: ACCESS DENIED\n");
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(err(), "telidx: SECRET.FON: ACCESS DENIED\n");
+    EXPECT_EQ(out(), "");
     EXPECT_EQ(prompts_, std::vector<std::string>{"Password for SECRET.FON: "});
 
     EXPECT_EQ(run({"--export-vcard", "SECRET.FON"}), 1);  // nothing typed
-    EXPECT_EQ(err_.str(),
-              "telidx: SECRET.FON: no password was typed (it is asked at the terminal)\n");
+    EXPECT_EQ(err(), "telidx: SECRET.FON: no password was typed (it is asked at the terminal)\n");
 
     typed_ = {"open sesame"};
-    EXPECT_EQ(run({"--export-vcard", "SECRET.FON"}), 0) << err_.str();
-    EXPECT_NE(out_.str().find("FN:Kari Nordmann"), std::string::npos);
+    EXPECT_EQ(run({"--export-vcard", "SECRET.FON"}), 0) << err();
+    EXPECT_NE(out().find("FN:Kari Nordmann"), std::string::npos);
 
     typed_ = {"old plain"};
-    EXPECT_EQ(run({"--export-csv", "PLAIN.FON"}), 0) << err_.str();
+    EXPECT_EQ(run({"--export-csv", "PLAIN.FON"}), 0) << err();
 }
 
 TEST_F(Commands, ExportSaysWhereTheBookStopsAsTheLoadWould) {
@@ -289,30 +303,30 @@ TEST_F(Commands, ExportSaysWhereTheBookStopsAsTheLoadWould) {
     dir_.write("EMPTY.FON", "");
 
     ASSERT_EQ(run({"--export-csv", "MANY.FON"}), 0);
-    EXPECT_EQ(err_.str(),
+    EXPECT_EQ(err(),
               "telidx: warning: MANY.FON holds more than 100 entries; the first 100 are "
               "exported, as the load reads them\n");
-    EXPECT_EQ(out_.str().find("Number 101"), std::string::npos);
+    EXPECT_EQ(out().find("Number 101"), std::string::npos);
 
     ASSERT_EQ(run({"--export-csv", "CUT.FON"}), 0);
-    EXPECT_EQ(err_.str(),
+    EXPECT_EQ(err(),
               "telidx: warning: CUT.FON stops early: its last entry is cut short, or a line "
               "holds bytes this program never writes; the 1 entries before that are "
               "exported, as the load takes them\n");
-    EXPECT_NE(out_.str().find("\r\nAcme,Kari,,,,,,,,\r\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out().find("\r\nAcme,Kari,,,,,,,,\r\n"), std::string::npos) << out();
 
     EXPECT_EQ(run({"--export-csv", "EMPTY.FON"}), 1);
-    EXPECT_EQ(err_.str(), "telidx: EMPTY.FON: not a phone book file: it is empty\n");
+    EXPECT_EQ(err(), "telidx: EMPTY.FON: not a phone book file: it is empty\n");
     EXPECT_EQ(run({"--export-csv", "NONE.FON"}), 1);
-    EXPECT_TRUE(err_.str().starts_with("telidx: NONE.FON: ")) << err_.str();
+    EXPECT_TRUE(err().starts_with("telidx: NONE.FON: ")) << err();
 }
 
 TEST_F(Commands, ImportReportsEachChangedFieldAndReadsStandardInput) {
     in_.str(
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Łukasz Ørsted\r\nN:Ørsted;Łukasz;;;\r\n"
         "TEL;TYPE=cell:+48 1\r\nTEL;TYPE=work:+48 2\r\nEMAIL:l@example.pl\r\nEND:VCARD\r\n");
-    ASSERT_EQ(run({"--import", "-", "-o", "polish"}), 0) << err_.str();
-    EXPECT_EQ(err_.str(),
+    ASSERT_EQ(run({"--import", "-", "-o", "polish"}), 0) << err();
+    EXPECT_EQ(err(),
               "contact 1 (Łukasz Ørsted):\n"
               "  First Name: Ł→L\n"
               "  Last Name: Ø→O\n"
@@ -328,10 +342,10 @@ TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
                "Company,First Name,Last Name,Title,Address,City,State,Zip Code,"
                "Phone Number,Comment\r\nAcme,,,,,,,,,\r\n");
     typed_ = {"Øl og brød", "Øl og brød"};
-    ASSERT_EQ(run({"--import", "in.csv", "-o", "LOCKED.FON", "--password"}), 0) << err_.str();
+    ASSERT_EQ(run({"--import", "in.csv", "-o", "LOCKED.FON", "--password"}), 0) << err();
     EXPECT_EQ(prompts_,
               (std::vector<std::string>{"Password for LOCKED.FON: ", "The same password again: "}));
-    EXPECT_NE(err_.str().find("note: the password holds letters"), std::string::npos);
+    EXPECT_NE(err().find("note: the password holds letters"), std::string::npos);
     const PhoneBookText book = readPhoneBookText(dir_.read("LOCKED.FON"));
     EXPECT_TRUE(phonebook::isDigestLine(book.passwordLine));
     // The program's password entry types Ø as O and ø as o.
@@ -342,10 +356,10 @@ TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
 
     typed_ = {"one", "two"};
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
-    EXPECT_EQ(err_.str(), "telidx: the two passwords differ; nothing was written\n");
+    EXPECT_EQ(err(), "telidx: the two passwords differ; nothing was written\n");
     typed_ = {"王", "王"};
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
-    EXPECT_EQ(err_.str(),
+    EXPECT_EQ(err(),
               "telidx: the password holds a character that the program's password entry "
               "cannot take\n");
     EXPECT_FALSE(dir_.exists("OTHER.FON"));
@@ -368,13 +382,13 @@ bool loadFinds(const std::filesystem::path& directory, std::string_view name) {
 TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
     dir_.write("big.csv", csvOf(250));
     EXPECT_EQ(run({"--import", "big.csv", "-o", "BIG.FON"}), 1);
-    EXPECT_EQ(err_.str(),
+    EXPECT_EQ(err(),
               "telidx: big.csv holds 250 contacts; a phone book holds at most 100. Add --split "
               "to write BIG1.FON to BIG3.FON, 3 files of up to 100 entries each\n");
     EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
 
-    ASSERT_EQ(run({"--import", "big.csv", "-o", "BIG.FON", "--split"}), 0) << err_.str();
-    EXPECT_EQ(err_.str(), "telidx: 250 contacts written to BIG1.FON, BIG2.FON, BIG3.FON\n");
+    ASSERT_EQ(run({"--import", "big.csv", "-o", "BIG.FON", "--split"}), 0) << err();
+    EXPECT_EQ(err(), "telidx: 250 contacts written to BIG1.FON, BIG2.FON, BIG3.FON\n");
     int next = 1;
     for (const std::string_view name : {"BIG1", "BIG2", "BIG3"}) {
         EXPECT_TRUE(loadFinds(dir_.path(), name)) << name;
@@ -390,17 +404,17 @@ TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
 
 TEST_F(Commands, ExactlyAHundredContactsNeedNoSplit) {
     dir_.write("full.csv", csvOf(100));
-    ASSERT_EQ(run({"--import", "full.csv", "-o", "FULL"}), 0) << err_.str();
+    ASSERT_EQ(run({"--import", "full.csv", "-o", "FULL"}), 0) << err();
     EXPECT_EQ(readPhoneBookText(dir_.read("FULL.FON")).entries.size(), 100u);
     dir_.write("one.csv", csvOf(1));
-    ASSERT_EQ(run({"--import", "one.csv", "-o", "ONE", "--split"}), 0) << err_.str();
+    ASSERT_EQ(run({"--import", "one.csv", "-o", "ONE", "--split"}), 0) << err();
     EXPECT_TRUE(dir_.exists("ONE1.FON"));
 }
 
 TEST_F(Commands, SplitNamesMustStayNamesTheLoadCanFind) {
     dir_.write("big.csv", csvOf(1001));
     EXPECT_EQ(run({"--import", "big.csv", "-o", "SEVENCH.FON", "--split"}), 1);
-    EXPECT_EQ(err_.str(),
+    EXPECT_EQ(err(),
               "telidx: with 11 numbered files the name may have at most 6 characters, so that "
               "SEVENCH11.FON is one the load can find\n");
     EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
@@ -410,18 +424,18 @@ TEST_F(Commands, ImportWritesOnlyNewFilesWithNamesTheLoadCanFind) {
     dir_.write("in.csv", csvOf(2));
     dir_.write("old.fon", "NOPASSWORD\r\n");
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OLD.FON"}), 1);
-    EXPECT_NE(err_.str().find("old.fon exists; the import writes new phone books only"),
+    EXPECT_NE(err().find("old.fon exists; the import writes new phone books only"),
               std::string::npos)
-        << err_.str();
+        << err();
     EXPECT_EQ(dir_.read("old.fon"), "NOPASSWORD\r\n");
 
     for (const std::string_view bad :
          {"NINECHARS.FON", "TWO WORD.FON", "A,B.FON", "BOOK.TXT", ".FON", "a.b.FON", "X\\Y.FON"}) {
         EXPECT_EQ(run({"--import", "in.csv", "-o", std::string(bad)}), 1) << bad;
-        EXPECT_NE(err_.str().find("not a name the load can find"), std::string::npos) << bad;
+        EXPECT_NE(err().find("not a name the load can find"), std::string::npos) << bad;
     }
     std::filesystem::create_directory(dir_ / "sub");
-    ASSERT_EQ(run({"--import", "in.csv", "-o", "sub/new.fon"}), 0) << err_.str();
+    ASSERT_EQ(run({"--import", "in.csv", "-o", "sub/new.fon"}), 0) << err();
     EXPECT_TRUE(std::filesystem::exists(dir_ / "sub" / "new.fon"));
     EXPECT_EQ(files(), (std::vector<std::string>{"in.csv", "old.fon", "sub"}));
 }
@@ -429,13 +443,13 @@ TEST_F(Commands, ImportWritesOnlyNewFilesWithNamesTheLoadCanFind) {
 TEST_F(Commands, TextThatIsNotContactsLeavesNoFileBehind) {
     dir_.write("broken.vcf", "BEGIN:VCARD\r\nFN:One\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Two\r\n");
     EXPECT_EQ(run({"--import", "broken.vcf", "-o", "NEW.FON"}), 1);
-    EXPECT_EQ(err_.str(), "telidx: broken.vcf: line 4: this vCard has no END:VCARD\n");
+    EXPECT_EQ(err(), "telidx: broken.vcf: line 4: this vCard has no END:VCARD\n");
     dir_.write("broken.csv", "Company,First Name\r\n");
     EXPECT_EQ(run({"--import", "broken.csv", "-o", "NEW.FON"}), 1);
     EXPECT_TRUE(
-        err_.str().starts_with("telidx: broken.csv: line 1: the header row does not "
-                               "name Last Name"))
-        << err_.str();
+        err().starts_with("telidx: broken.csv: line 1: the header row does not "
+                          "name Last Name"))
+        << err();
     EXPECT_EQ(files(), (std::vector<std::string>{"broken.csv", "broken.vcf"}));
 }
 
@@ -443,8 +457,9 @@ TEST_F(Commands, WithoutAnExportOrImportTheScreensRun) {
     EXPECT_EQ(run({}), kScreensStatus);
     EXPECT_EQ(run({"--"}), kScreensStatus);
     EXPECT_EQ(screensRun_, 2);
-    EXPECT_EQ(err_.str(), "");
-    EXPECT_EQ(out_.str(), "");
+    EXPECT_EQ(commandIoMade_, 0);
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(out(), "");
 }
 
 TEST_F(Commands, RefusalsAreUsageErrorsWithTheHintAndDoNothing) {
@@ -460,18 +475,19 @@ TEST_F(Commands, RefusalsAreUsageErrorsWithTheHintAndDoNothing) {
     };
     for (const auto& [arguments, message] : cases) {
         EXPECT_EQ(run(arguments), program::kExitUsage) << message;
-        EXPECT_EQ(err_.str(),
-                  "telidx: " + message + "\nTry 'telidx --help' for more information.\n");
-        EXPECT_EQ(out_.str(), "");
+        EXPECT_EQ(err(), "telidx: " + message + "\nTry 'telidx --help' for more information.\n");
+        EXPECT_EQ(out(), "");
     }
     EXPECT_EQ(screensRun_, 0);
+    EXPECT_EQ(commandIoMade_, 0);
     EXPECT_EQ(files(), (std::vector<std::string>{"BOOK.FON", "in.csv"}));
 }
 
 TEST_F(Commands, HelpShowsEveryFormAndOption) {
     EXPECT_EQ(run({"--import", "in.csv", "--help"}), 0);
-    const std::string help = out_.str();
+    const std::string help = out();
     EXPECT_EQ(help, program::helpText(telidxAbout(), "telidx"));
+    EXPECT_EQ(commandIoMade_, 0);
     for (const std::string_view line :
          {"Usage: telidx [OPTION]...\n",
           "\n  or:  telidx --export-vcard=BOOK [--vcard-version=3.0] [-o FILE]\n",

@@ -10,11 +10,11 @@
 #include <csignal>
 #include <functional>
 #include <new>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "program/exit_status.h"
+#include "program/text_output.h"
 #include "support/scenario.h"
 
 namespace telidx::app {
@@ -34,7 +34,7 @@ class TelidxProgramTest : public testing::ScenarioTest {
         return runTelidxProgram(state(), errors, body);
     }
 
-    std::ostringstream errors;
+    program::StringOutput errors;
 };
 
 struct EndingCase {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -147,6 +148,24 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbourAndHugeValuesAreClamped) {
     EXPECT_EQ(roundHalfEven(1e30), 1000000000);
     EXPECT_EQ(roundHalfEven(-1e30), -1000000000);
     EXPECT_EQ(roundHalfEven(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+TEST(RoundHalfEven, AgreesWithTheDefaultRoundingMode) {
+    std::vector<double> values{
+        0.49999999999999994, -0.49999999999999994, 0.5, -0.5, -2.5, -0.0, 999999999.5, -999999998.5,
+        1e9 - 0.25,          4503599627370495.5};
+    for (int quarter = -4000; quarter <= 4000; ++quarter) values.push_back(quarter / 4.0);
+    for (double half = 0.5; half < 1e9; half = half * 3 + 0.5) {
+        for (const double value : {half, -half}) {
+            values.push_back(value);
+            values.push_back(std::nextafter(value, 0.0));
+            values.push_back(std::nextafter(value, value * 2));
+        }
+    }
+    for (const double value : values) {
+        const double clamped = std::clamp(value, -1e9, 1e9);
+        EXPECT_EQ(roundHalfEven(value), static_cast<long long>(std::nearbyint(clamped))) << value;
+    }
 }
 
 }  // namespace
