@@ -193,6 +193,7 @@ e2e_setup() {
     # program's own exit status tells: e2e_wait_exit fails on it.
     mkdir -p "$E2E_PRIVATE/sanitizer"
     export ASAN_OPTIONS="log_path=$E2E_PRIVATE/sanitizer/asan:exitcode=$E2E_SANITIZER_STATUS${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+    export LSAN_OPTIONS="suppressions=$E2E_HARNESS_DIR/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     export UBSAN_OPTIONS="log_path=$E2E_PRIVATE/sanitizer/ubsan:exitcode=$E2E_SANITIZER_STATUS:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
     # No status line, so the pane is the whole window.
     cat >"$E2E_PRIVATE/tmux.conf" <<'EOF'
