@@ -1,6 +1,5 @@
 // TELIDX, the phone book program: its screens, or the export or import its
 // command line asks for.
-#include <clocale>
 #include <csignal>
 #include <exception>
 #include <memory>
@@ -25,9 +24,10 @@ namespace {
 // The screens on the real terminal, in the current directory.
 int runOnTerminal() {
     using namespace telidx;
-    std::setlocale(LC_ALL, "");
-    // Numbers are read and printed with a decimal point, whatever the locale.
-    std::setlocale(LC_NUMERIC, "C");
+    // Of the locale only the character set counts (the terminal takes
+    // LC_CTYPE from the environment); numbers, messages, dates and sorting
+    // stay the C locale's, the same for every user, and start-up loads no
+    // other category.
     // Write errors (a spooler that went away, a file-size limit) are reported
     // by the calls that meet them, never by a signal that ends the program.
     std::signal(SIGPIPE, SIG_IGN);
