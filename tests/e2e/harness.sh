@@ -127,9 +127,37 @@ _e2e_keep_failure() {
     fi
 }
 
+# The processes of every pane (the shells and all they started), one
+# "PID START" a line.
+_e2e_pane_processes() {
+    local queue pid child
+    queue=$(tmux -L "$E2E_SOCKET" list-panes -a -F '#{pane_pid}' 2>/dev/null | tr '\n' ' ')
+    while [[ -n "${queue// /}" ]]; do
+        queue=${queue# }
+        pid=${queue%% *}
+        [[ "$queue" == *" "* ]] && queue=${queue#* } || queue=
+        echo "$pid $(e2e_process_start "$pid")"
+        for child in $(pgrep -P "$pid"); do queue="$queue $child"; done
+    done
+}
+
+# True when none of the processes listed by _e2e_pane_processes runs.
+_e2e_all_ended() {
+    local pid start
+    while read -r pid start; do
+        [[ -n "$pid" ]] && e2e_process_runs "$pid" "$start" && return 1
+    done <<<"$1"
+    return 0
+}
+
 _e2e_cleanup() {
     if [[ -n "${E2E_SOCKET:-}" ]]; then
+        local processes
+        processes=$(_e2e_pane_processes)
         tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
+        # A program ended by the hang-up may still write (the save of an
+        # unsaved book, the wrapper's exit status) until it has gone.
+        _e2e_poll 10 _e2e_all_ended "$processes" || true
     fi
     [[ -n "${WORK:-}" && -d "$WORK" ]] && rm -rf "$WORK"
     [[ -n "${E2E_PRIVATE:-}" && -d "$E2E_PRIVATE" ]] && rm -rf "$E2E_PRIVATE"
