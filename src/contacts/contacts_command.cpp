@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <istream>
 #include <iterator>
 #include <ostream>
@@ -81,8 +82,14 @@ fs::path located(const Place& place) {
     return exact;
 }
 
+// The command line's reasons are the C library's, as other commands give
+// them ("No such file or directory"); the screens have their own words.
 [[noreturn]] void failOn(std::string_view what, int error) {
-    throw CommandError(std::string(what) + ": " + platform::describeErrno(error));
+    throw CommandError(std::string(what) + ": " + std::strerror(error));
+}
+
+std::string reasonOf(const platform::Failure& error) {
+    return error.errorNumber() != 0 ? std::strerror(error.errorNumber()) : error.reason();
 }
 
 std::string readWhole(int fd, std::string_view what) {
@@ -108,13 +115,25 @@ std::string readFile(const CommandIo& io, std::string_view given) {
     return readWhole(fd.get(), given);
 }
 
+// The export's BOOK as the load screen takes a name: "SMALL" stands for
+// SMALL.FON when no file SMALL exists (in any letter case).
+std::string bookFileName(const CommandIo& io, const std::string& given) {
+    const Place place = placeOf(io.directory, given);
+    std::error_code error;
+    if (fs::path(place.name).has_extension() ||
+        fs::exists(fs::symlink_status(located(place), error))) {
+        return given;
+    }
+    return given + std::string(kBookExtension);
+}
+
 std::string readInput(CommandIo& io, std::string_view given) {
     if (given != kStandardStream) return readFile(io, given);
     return {std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>()};
 }
 
 std::string deviceMessage(std::string_view what, const platform::Failure& error) {
-    return std::string(what) + ": " + error.reason();
+    return std::string(what) + ": " + reasonOf(error);
 }
 
 void writeOutput(CommandIo& io, const std::optional<std::string>& output, std::string_view text) {
@@ -202,7 +221,7 @@ std::string newPasswordLine(CommandIo& io, std::string_view book) {
                   "transliteration (Ø as O); it opens the book typed either way\n";
     }
     std::optional<std::string> line = phonebook::makePasswordLine(typed.cp437);
-    if (!line) throw CommandError(std::string(book) + ": " + platform::describeErrno(ENOMEM));
+    if (!line) throw CommandError(std::string(book) + ": " + std::strerror(ENOMEM));
     return std::move(*line);
 }
 
@@ -355,7 +374,7 @@ void writeBooks(const BookTarget& target, const std::vector<std::string>& names,
             std::error_code ignored;
             fs::remove(path, ignored);
         }
-        throw CommandError(error.reason());
+        throw CommandError(reasonOf(error));
     }
 }
 
@@ -383,17 +402,18 @@ int runExport(const ExportRequest& request, CommandIo& io) {
     try {
         // The file and its password line may hold an earlier file's plain
         // password: both are wiped however the export ends.
-        std::string fileText = readFile(io, request.book);
+        const std::string bookFile = bookFileName(io, request.book);
+        std::string fileText = readFile(io, bookFile);
         const text::WipeOnExit wipeFileText(fileText);
         PhoneBookText book;
         const text::WipeOnExit wipePasswordLine(book.passwordLine);
         try {
             book = readPhoneBookText(fileText);
         } catch (const FormatError& error) {
-            throw CommandError(request.book + ": " + error.what());
+            throw CommandError(bookFile + ": " + error.what());
         }
-        checkPasswordFor(io, request.book, book.passwordLine);
-        warnAboutReading(io, request.book, book);
+        checkPasswordFor(io, bookFile, book.passwordLine);
+        warnAboutReading(io, bookFile, book);
         writeOutput(io, request.output, exportedText(request, book.entries));
         return kDone;
     } catch (const CommandError& error) {

@@ -33,11 +33,12 @@ constexpr program::About kAbout{
         "which must hold PHONE.CFG, the modem settings that telconf writes.\n"
         "\n"
         "An export or an import runs in place of the screens and needs no PHONE.CFG.\n"
-        "An export writes the phone book file BOOK in UTF-8 to standard output, or\n"
-        "to the FILE that -o names; a protected book asks for its password on the\n"
-        "terminal. An import reads FILE (\"-\": standard input), vCards or CSV with\n"
-        "the export's header row, into the new phone book file NAME.FON, never\n"
-        "replacing a file, and tells every field it had to change.",
+        "An export writes the phone book file BOOK (BOOK.FON when BOOK names no\n"
+        "file) in UTF-8 to standard output, or to the FILE that -o names; a\n"
+        "protected book asks for its password on the terminal. An import reads\n"
+        "FILE (\"-\": standard input), vCards or CSV with the export's header row,\n"
+        "into the new phone book file NAME.FON, never replacing a file, and tells\n"
+        "every field it had to change.",
     .exitStatus =
         "Exit status:\n"
         " 0      the program was left through QUIT PROGRAM, or the export or import\n"

@@ -273,6 +273,24 @@ TEST_F(Commands, ExportGoesToStandardOutputOrAFileAndFindsTheBookInAnyCase) {
     EXPECT_EQ(commandIoMade_, 3);
 }
 
+TEST_F(Commands, ExportTakesABookNameWithoutItsExtensionAndSaysWhatIsMissing) {
+    dir_.write("BOOK.FON", bookFile({contacts::testing::kKari}));
+    ASSERT_EQ(run({"--export-csv", "BOOK.FON"}), 0) << err();
+    const std::string csv = out();
+    ASSERT_EQ(run({"--export-csv", "book"}), 0) << err();
+    EXPECT_EQ(out(), csv);
+
+    // A file of the very name is taken as it is, even when BOOK.FON exists.
+    dir_.write("book", "not a phone book");
+    EXPECT_EQ(run({"--export-csv", "book"}), 1);
+    EXPECT_EQ(out(), "");
+
+    EXPECT_EQ(run({"--export-vcard", "NONE"}), 1);
+    EXPECT_EQ(err(), "telidx: NONE.FON: No such file or directory\n");
+    EXPECT_EQ(run({"--export-vcard", "NONE.TXT"}), 1);
+    EXPECT_EQ(err(), "telidx: NONE.TXT: No such file or directory\n");
+}
+
 TEST_F(Commands, ExportOfAProtectedBookAsksItsPassword) {
     dir_.write("SECRET.FON", bookFile({contacts::testing::kKari},
                                       phonebook::makePasswordLine("open sesame").value()));
