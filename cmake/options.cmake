@@ -27,3 +27,18 @@ function(telidx_add_executable name)
   add_executable(${name} ${ARGN})
   telidx_set_options(${name})
 endfunction()
+
+# telidx_add_program(name SOURCES...): one of the two installed programs,
+# linked as the top-level CMakeLists.txt says (TELIDX_PROGRAM_LINK_OPTIONS,
+# and TELIDX_PROGRAM_RUNTIME last on the link line, for which the calling
+# folder must build no other executable), installed with its upper-case
+# name beside it.
+function(telidx_add_program name)
+  telidx_add_executable(${name} ${ARGN})
+  target_link_options(${name} PRIVATE ${TELIDX_PROGRAM_LINK_OPTIONS})
+  set(CMAKE_CXX_STANDARD_LIBRARIES "${TELIDX_PROGRAM_RUNTIME}" PARENT_SCOPE)
+  string(TOUPPER ${name} upper)
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  install(CODE "execute_process(COMMAND \${CMAKE_COMMAND} -E create_symlink ${name}
+                \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${upper})")
+endfunction()
