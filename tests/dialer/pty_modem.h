@@ -26,31 +26,11 @@
 #include <thread>
 #include <utility>
 
+#include "platform/posix.h"
+
 namespace telidx::testing {
 
-// A file descriptor closed when the value goes.
-class UniqueFd {
-  public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~UniqueFd() { reset(); }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_ = -1;
-};
+using platform::posix::UniqueFd;
 
 inline int checked(int result, const char* what) {
     if (result < 0) throw std::system_error(errno, std::generic_category(), what);
