@@ -65,15 +65,6 @@ save_book_fails() {
     e2e_wait_menu
 }
 
-save_book_succeeds() {
-    e2e_choose "$E2E_MENU_SAVE"
-    e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "$1"
-    e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
-    e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-    e2e_keys Space
-    e2e_wait_menu
-}
-
 # The book in memory is still BOOK.FON's: its first, a middle and its last
 # entry viewed.
 expect_book_in_memory() {
@@ -202,7 +193,7 @@ leave_macro_screen
 
 # Room again: the same saves now go through and hold what was in memory.
 rm -f "$DISK/.filler"
-save_book_succeeds OLD
+e2e_save OLD
 e2e_book "$E2E_PRIVATE/expected.FON" 20 A
 cmp -s "$DISK/OLD.FON" "$E2E_PRIVATE/expected.FON" || e2e_fail "OLD.FON is not the book after room was made"
 cp "$DISK/OLD.FON" "$E2E_PRIVATE/before/OLD.FON"

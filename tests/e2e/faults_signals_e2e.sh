@@ -100,12 +100,7 @@ expect_modes_restored "SIGTERM, nothing to save"
 # Typed, then saved by the user: nothing left unsaved.
 start_recording_modes
 e2e_new_book S 1
-e2e_choose "$E2E_MENU_SAVE"
-e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "MINE"
-e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
-e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-e2e_keys Space
-e2e_wait_menu
+e2e_save MINE
 kill -HUP "$(program_pid)"
 e2e_wait_exit
 [[ -z "$(saved_files)" ]] || e2e_fail "a book saved by the user was written again: $(saved_files)"
@@ -116,14 +111,7 @@ expect_book "$WORK/MINE.FON" NOPASSWORD S 1
 e2e_book "$WORK/SOURCE.FON" 4 K
 start_recording_modes
 e2e_load SOURCE
-e2e_choose "$E2E_MENU_SAVE"
-e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "LOCKED"
-e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "y"
-e2e_wait_for "INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO."
-e2e_type "$PASSWORD"
-e2e_keys Enter
-e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-e2e_keys Space
+e2e_save LOCKED "$PASSWORD"
 e2e_quit
 rm -f "$WORK/SOURCE.FON"
 LOCKED_LINE=$(head -n 1 "$WORK/LOCKED.FON" | tr -d '\r')

@@ -774,6 +774,24 @@ e2e_load() {
     e2e_wait_menu
 }
 
+# e2e_save NAME [PASSWORD]: saves the book from the main menu, with the
+# password when one is given, and returns to it.
+e2e_save() {
+    e2e_choose "$E2E_MENU_SAVE"
+    e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "$1"
+    if [[ $# -ge 2 ]]; then
+        e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "y"
+        e2e_wait_for "INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO."
+        e2e_type "$2"
+        e2e_keys Enter
+    else
+        e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
+    fi
+    e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
+    e2e_keys Space
+    e2e_wait_menu
+}
+
 # e2e_quit: quits from the main menu and checks the exit status.
 e2e_quit() {
     e2e_choose "$E2E_MENU_QUIT"

@@ -125,14 +125,7 @@ e2e_book "$WORK/SOURCE.FON" 3 K
 run_program "$TELIDX_BIN"
 at_menu
 e2e_load SOURCE
-e2e_choose "$E2E_MENU_SAVE"
-e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "LOCKED"
-e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "y"
-e2e_wait_for "INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO."
-e2e_type "$PASSWORD"
-e2e_keys Enter
-e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-e2e_keys Space
+e2e_save LOCKED "$PASSWORD"
 e2e_choose "$E2E_MENU_QUIT"
 e2e_answer "DO YOU REALLY WANT TO QUIT? " "y"
 await_status 0 "making LOCKED.FON"

@@ -59,11 +59,7 @@ new_entry() {
     e2e_answer "INPUT COMPANY NAME: " "."
     e2e_wait_for "YOU HAVE FINISHED ENTERING RECORDS"
     e2e_keys Space
-    e2e_choose "$E2E_MENU_SAVE"
-    e2e_answer "ENTER FILENAME FOR THIS FILE WITHOUT EXTENSION: " "BOOK"
-    e2e_answer "DO YOU WANT TO PASSWORD PROTECT THIS FILE? " "n"
-    e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
-    e2e_keys Space
+    e2e_save BOOK
 }
 
 expect_field() {
