@@ -332,15 +332,15 @@ std::vector<std::string> targetNames(const BookTarget& target, std::size_t conta
     return names;
 }
 
+std::string existsMessage(const platform::Directory& directory, const std::string& name) {
+    return directory.find(name).string() +
+           " exists; the import writes new phone books only, so nothing was written";
+}
+
 void refuseExisting(const BookTarget& target, const std::vector<std::string>& names) {
+    const platform::Directory directory(target.directory);
     for (const std::string& name : names) {
-        std::error_code error;
-        const fs::path found = platform::Directory(target.directory).find(name);
-        if (fs::exists(fs::symlink_status(found, error))) {
-            throw CommandError(found.string() +
-                               " exists; the import writes new phone books only, so nothing "
-                               "was written");
-        }
+        if (directory.holds(name)) throw CommandError(existsMessage(directory, name));
     }
 }
 
@@ -354,26 +354,39 @@ std::string bookText(std::string_view passwordLine, std::span<const PhoneEntry> 
     return phonebook::phoneBookFileText(passwordLine, book);
 }
 
-// Each file is written whole or not at all; when one fails, those this run
-// wrote before it (new files: none existed) are removed again, so that a
-// failure leaves none of them.
+// Each file is written whole or not at all, and created under its name
+// without replacing anything, so that a file made there since the check above
+// is never overwritten; a protected book is the owner's alone, as the
+// program's own save makes it. When one fails, those this run wrote before it
+// are removed again, so that a failure leaves none of them.
 void writeBooks(const BookTarget& target, const std::vector<std::string>& names,
                 std::string_view passwordLine, std::span<const PhoneEntry> entries) {
     const platform::Directory directory(target.directory);
+    const platform::NewFileMode mode = passwordLine == phonebook::kNoPassword
+                                           ? platform::NewFileMode::Usual
+                                           : platform::NewFileMode::OwnerOnly;
     std::vector<fs::path> written;
+    const auto removeWritten = [&written] {
+        for (const fs::path& path : written) {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    };
     try {
         for (std::size_t i = 0; i < names.size(); ++i) {
             const std::size_t first = i * PhoneBook::kCapacity;
             const std::size_t count =
                 std::min<std::size_t>(PhoneBook::kCapacity, entries.size() - first);
-            directory.replace(names[i], bookText(passwordLine, entries.subspan(first, count)));
+            if (!directory.createUnderFreeName(
+                    std::span(&names[i], 1), bookText(passwordLine, entries.subspan(first, count)),
+                    mode)) {
+                removeWritten();
+                throw CommandError(existsMessage(directory, names[i]));
+            }
             written.push_back(directory.find(names[i]));
         }
     } catch (const platform::Failure& error) {
-        for (const fs::path& path : written) {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-        }
+        removeWritten();
         throw CommandError(reasonOf(error));
     }
 }

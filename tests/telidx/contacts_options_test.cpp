@@ -5,6 +5,7 @@
 #include "telidx/contacts_options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <ostream>
@@ -356,6 +357,10 @@ TEST_F(Commands, ImportReportsEachChangedFieldAndReadsStandardInput) {
 }
 
 TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
+    struct UsualUmask {
+        mode_t before = ::umask(022);
+        ~UsualUmask() { ::umask(before); }
+    } usualUmask;
     dir_.write("in.csv",
                "Company,First Name,Last Name,Title,Address,City,State,Zip Code,"
                "Phone Number,Comment\r\nAcme,,,,,,,,,\r\n");
@@ -371,6 +376,17 @@ TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
     EXPECT_FALSE(phonebook::passwordMatches(book.passwordLine, "ol og brod"));
     EXPECT_EQ(fieldsOf(book.entries),
               fieldsOf({entryOf({"Acme", "", "", "", "", "", "", "", "", ""})}));
+    // The owner's alone, as the program's own save makes a protected book,
+    // whatever the umask; an unprotected import follows the umask.
+    const auto permissions = [this](const char* name) {
+        return std::filesystem::status(dir_ / name).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(permissions("LOCKED.FON"),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(run({"--import", "in.csv", "-o", "OPEN.FON"}), 0) << err();
+    EXPECT_EQ(permissions("OPEN.FON"),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read | std::filesystem::perms::others_read);
 
     typed_ = {"one", "two"};
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
