@@ -23,7 +23,7 @@ screen_kit::Destination startNewPhoneBook(screen_kit::ProgramState& state) {
     state.book.clearBook();
     state.bookChanged = true;
     // A new book comes from no file, so it has no password of one.
-    state.loadedPasswordLine = phonebook::kNoPassword;
+    state.keepPasswordLine(phonebook::kNoPassword);
     enterEntries(state, ClosingPrompt::Continue);
     return screen_kit::Destination::MainMenu;
 }
