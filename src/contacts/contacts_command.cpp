@@ -40,7 +40,6 @@ constexpr std::string_view kProgram = "telidx";
 constexpr std::string_view kStandardStream = "-";
 constexpr std::string_view kBookExtension = ".FON";
 constexpr std::size_t kLongestBookName = 8;
-constexpr off_t kLargestInput = 64L * 1024 * 1024;
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
 
@@ -74,12 +73,9 @@ Place placeOf(const fs::path& directory, std::string_view given) {
 
 // The file, found without regard to letter case as the program finds names.
 fs::path located(const Place& place) {
-    const fs::path exact = place.directory / place.name;
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(exact, error))) return exact;
     if (const auto name = cp437Name(place.name))
         return platform::Directory(place.directory).find(*name);
-    return exact;
+    return place.directory / place.name;
 }
 
 // The command line's reasons are the C library's, as other commands give
@@ -92,17 +88,8 @@ std::string reasonOf(const platform::Failure& error) {
     return error.errorNumber() != 0 ? std::strerror(error.errorNumber()) : error.reason();
 }
 
-std::string readWhole(int fd, std::string_view what) {
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failOn(what, errno);
-        if (got == 0) return text;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (static_cast<off_t>(text.size()) > kLargestInput) failOn(what, EFBIG);
-    }
+std::string deviceMessage(std::string_view what, const platform::Failure& error) {
+    return std::string(what) + ": " + reasonOf(error);
 }
 
 std::string readFile(const CommandIo& io, std::string_view given) {
@@ -112,7 +99,12 @@ std::string readFile(const CommandIo& io, std::string_view given) {
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) failOn(given, errno);
     if (S_ISDIR(status.st_mode)) failOn(given, EISDIR);
-    return readWhole(fd.get(), given);
+    // A pipe or terminal named on the command line is read as well.
+    try {
+        return platform::readToEnd(fd.get());
+    } catch (const platform::Failure& error) {
+        throw CommandError(deviceMessage(given, error));
+    }
 }
 
 // The export's BOOK as the load screen takes a name: "SMALL" stands for
@@ -130,10 +122,6 @@ std::string bookFileName(const CommandIo& io, const std::string& given) {
 std::string readInput(CommandIo& io, std::string_view given) {
     if (given != kStandardStream) return readFile(io, given);
     return {std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>()};
-}
-
-std::string deviceMessage(std::string_view what, const platform::Failure& error) {
-    return std::string(what) + ": " + reasonOf(error);
 }
 
 void writeOutput(CommandIo& io, const std::optional<std::string>& output, std::string_view text) {

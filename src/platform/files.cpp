@@ -359,17 +359,11 @@ void enlarge(std::string& text) {
 }
 
 // The bytes are read into the string that is returned, so no other buffer
-// ever holds them.
-std::string readWhole(int fd) {
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) failWithErrno(errno);
-    if (S_ISDIR(status.st_mode)) failWithErrno(EISDIR);
-    if (!S_ISREG(status.st_mode)) throw Failure(kNotAFile);
-    if (status.st_size > kLargestInputFile) failWithErrno(EFBIG);
-
-    // One byte more than the file holds, so that its end is seen without a
-    // larger buffer.
-    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+// ever holds them; `expected` is how many there should be.
+std::string readExpecting(int fd, std::size_t expected) {
+    // One byte more than expected, so that the end is seen without a larger
+    // buffer.
+    std::string text(expected + 1, '\0');
     const auto fail = [&text](int error) {
         text::wipe(text);
         failWithErrno(error);
@@ -390,7 +384,20 @@ std::string readWhole(int fd) {
     return text;
 }
 
+std::string readWhole(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) failWithErrno(errno);
+    if (S_ISDIR(status.st_mode)) failWithErrno(EISDIR);
+    if (!S_ISREG(status.st_mode)) throw Failure(kNotAFile);
+    if (status.st_size > kLargestInputFile) failWithErrno(EFBIG);
+    return readExpecting(fd, static_cast<std::size_t>(status.st_size));
+}
+
 }  // namespace
+
+std::string readToEnd(int fd) {
+    return readExpecting(fd, 0);
+}
 
 Directory::Directory(fs::path path) : path_(std::move(path)) {}
 

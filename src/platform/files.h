@@ -25,6 +25,12 @@ enum class NewFileMode {
     OwnerOnly,  // 0600: the file holds a password line
 };
 
+// What is left to read of an open file, pipe or terminal, read into the
+// string returned and nowhere else (what is read in vain is wiped): it may
+// hold a password line. Throws Failure on a read error or when it is far
+// larger than any file of the programs.
+std::string readToEnd(int fd);
+
 class Directory {
   public:
     explicit Directory(std::filesystem::path path = ".");

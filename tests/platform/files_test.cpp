@@ -17,6 +17,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/posix.h"
@@ -132,6 +133,18 @@ TEST(DirectoryRead, RefusesWhatCannotBeReadWithAPlainReason) {
     // A FIFO must neither hang the open nor be read as a file.
     EXPECT_EQ(reasonOf([&] { directory.read("PIPE.FON"); }), "THAT NAME IS NOT A FILE");
     EXPECT_EQ(reasonOf([&] { directory.read(""); }), "THAT IS NOT A VALID FILE NAME");
+}
+
+TEST(ReadToEnd, ReadsAPipeOfUnknownLengthToItsEnd) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    posix::UniqueFd readEnd(ends[0]);
+    std::string bytes(200'000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    std::thread writer(
+        [&bytes, writeEnd = posix::UniqueFd(ends[1])] { posix::writeAll(writeEnd.get(), bytes); });
+    EXPECT_EQ(readToEnd(readEnd.get()), bytes);
+    writer.join();
 }
 
 TEST(DirectoryReplace, ReplacesTheTargetWithTheBytesAndKeepsItsMode) {
