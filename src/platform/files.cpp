@@ -67,13 +67,15 @@ bool entryExists(const fs::path& path) {
 struct Spelling {
     std::string name;        // as on disk
     bool otherCase = false;  // an entry that differs from the name only in letter case
+    bool exists = false;     // an entry has the name, in some letter case
 };
 
 // An exact match if one exists, else the one entry whose name differs only
 // in letter case, else the name as given.
 Spelling spellingIn(const fs::path& directory, std::string_view name) {
     std::string onDisk = text::cp437::toUtf8(name);
-    if (!isPlainName(onDisk) || entryExists(directory / onDisk)) return {std::move(onDisk)};
+    if (entryExists(directory / onDisk)) return {std::move(onDisk), false, true};
+    if (!isPlainName(onDisk)) return {std::move(onDisk)};
 
     const auto folder = posix::openDirectory(directory.empty() ? "." : directory.c_str());
     if (!folder) return {std::move(onDisk)};
@@ -82,11 +84,12 @@ Spelling spellingIn(const fs::path& directory, std::string_view name) {
     while (const dirent* entry = ::readdir(folder.get())) {
         const std::string_view candidate = entry->d_name;
         if (candidate.size() != wanted.size() || text::upperAscii(candidate) != wanted) continue;
-        if (match) return {std::move(onDisk)};  // more than one spelling: none is chosen
+        // More than one spelling: none is chosen.
+        if (match) return {std::move(onDisk), false, true};
         match = std::string(candidate);
     }
     if (!match) return {std::move(onDisk)};
-    return {std::move(*match), true};
+    return {std::move(*match), true, true};
 }
 
 fs::path resolveName(const fs::path& directory, std::string_view name) {
@@ -454,7 +457,7 @@ std::optional<std::string> Directory::createUnderFreeName(std::span<const std::s
 }
 
 bool Directory::holds(std::string_view name) const {
-    return entryExists(find(name));
+    return spellingIn(path_, name).exists;
 }
 
 std::string Directory::listing(std::string_view pattern, ListingForm form) const {

@@ -121,6 +121,10 @@ TEST(DirectoryRead, ReadsTheWholeFileUnderAnyLetterCase) {
     EXPECT_EQ(Directory(dir.path()).read("phone.cfg"), bytes);
     EXPECT_TRUE(Directory(dir.path()).holds("Phone.Cfg"));
     EXPECT_FALSE(Directory(dir.path()).holds("PHONE.BAK"));
+    // Two other spellings: neither is the name's file, but the name is held.
+    dir.write("Book.fon", "x");
+    dir.write("BOOK.FON", "x");
+    EXPECT_TRUE(Directory(dir.path()).holds("book.FON"));
 }
 
 TEST(DirectoryRead, RefusesWhatCannotBeReadWithAPlainReason) {
