@@ -32,7 +32,8 @@ class GlyphForms {
     // has no alternate character set. Throws std::runtime_error when the C
     // library does not know the set.
     GlyphForms(std::string_view charset, std::string_view acsc);
-    GlyphForms() : GlyphForms("UTF-8", "") {}
+    // No forms yet: a place to assign the terminal's forms to.
+    GlyphForms() = default;
 
     const GlyphForm& operator[](std::uint8_t glyph) const { return forms_[glyph]; }
     bool usesLineDrawing() const { return usesLineDrawing_; }
