@@ -171,7 +171,9 @@ std::string Console::inputText(std::string_view prompt, PromptForm form, TypeAhe
     return readItem(prompt, form, Echo::Visible, typeAhead, colours());
 }
 
-std::string Console::inputHidden(std::string_view prompt, PromptForm form, Colours readable) {
+std::string Console::inputHidden(std::string_view prompt, PromptForm form, Colours hidden) {
+    const Colours readable = colours();
+    setColor(hidden.fg, hidden.bg);
     return readItem(prompt, form, Echo::Hidden, TypeAhead::Keep, readable);
 }
 

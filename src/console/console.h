@@ -85,11 +85,11 @@ class Console {
     std::string inputText(std::string_view prompt, PromptForm form,
                           TypeAhead typeAhead = TypeAhead::Keep);
     // As inputText, without echo: the cursor moves as echo would over blank
-    // cells in the colours in effect, so the typed text is never in the
-    // screen model nor sent to the terminal. "Redo from start" is shown in
-    // `readable` colours, the screen's own (the hidden entry's may be black
-    // on black), and the entry is asked again hidden.
-    std::string inputHidden(std::string_view prompt, PromptForm form, Colours readable);
+    // cells in the `hidden` colours, which stay in effect, so the typed text
+    // is never in the screen model nor sent to the terminal. "Redo from
+    // start" is shown in the colours in effect before (the hidden entry's
+    // may be black on black), and the entry is asked again hidden.
+    std::string inputHidden(std::string_view prompt, PromptForm form, Colours hidden);
     // As inputText; anything but one number is asked again. Empty gives 0.
     double inputNumber(std::string_view prompt, PromptForm form);
 

@@ -86,10 +86,7 @@ Access askForPassword(console::Console& console, std::string_view passwordLine) 
     console.printLine("INPUT THE PASSWORD. NOTE THAT THE PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(console.cursorRow() - 1, 2);
-    // A refused line is told in the screen's colours, not the hidden ones.
-    const console::Colours screenColours = console.colours();
-    console.setColor(0, 0);
-    std::string typed = console.inputHidden("", PromptForm::Plain, screenColours);
+    std::string typed = console.inputHidden("", PromptForm::Plain, console::Colours{0, 0});
     const text::WipeOnExit wipeTyped(typed);
     if (!phonebook::passwordMatches(passwordLine, typed)) {
         console.setColor(25, 8);

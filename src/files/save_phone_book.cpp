@@ -26,10 +26,7 @@ std::string askPassword(console::Console& console) {
     console.printLine("INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(4, 2);
-    // A refused line is told in the screen's colours, not the hidden ones.
-    const console::Colours screenColours = console.colours();
-    console.setColor(0, 0);
-    std::string password = console.inputHidden("", PromptForm::Plain, screenColours);
+    std::string password = console.inputHidden("", PromptForm::Plain, console::Colours{0, 0});
     const text::WipeOnExit wipePassword(password);
     std::optional<std::string> line = phonebook::makePasswordLine(password);
     if (!line) platform::failWithErrno(ENOMEM);
