@@ -11,6 +11,7 @@
 #include "contacts/vcard_reader.h"
 #include "contacts/vcard_writer.h"
 #include "fuzz_support.h"
+#include "phonebook/text_lines.h"
 #include "text/transliteration.h"
 
 namespace telidx::fuzz {
@@ -19,8 +20,8 @@ inline void requireTypableEntries(const contacts::ImportResult& imported) {
     for (const phonebook::PhoneEntry& entry : imported.entries) {
         for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) {
             const std::string& field = entry.field(f);
-            require(field.size() <= contacts::kLineLimit, "a field longer than line input takes",
-                    field);
+            require(field.size() <= phonebook::kLongestTypedLine,
+                    "a field longer than line input takes", field);
             require(field.empty() || (field.front() != ' ' && field.back() != ' '),
                     "a field with blanks at its ends", field);
             for (const char c : field) {

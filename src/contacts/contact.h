@@ -13,9 +13,6 @@
 
 namespace telidx::contacts {
 
-// Line input takes at most this many characters, so no field holds more.
-inline constexpr std::size_t kLineLimit = 255;
-
 // "Company", "First Name", ... "Comment" for fields 1-10.
 std::string_view fieldName(int field);
 

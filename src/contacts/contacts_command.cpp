@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <istream>
@@ -20,6 +19,7 @@
 #include "contacts/vcard_reader.h"
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
+#include "phonebook/text_lines.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "platform/posix.h"
@@ -199,8 +199,9 @@ std::string newPasswordLine(CommandIo& io, std::string_view book) {
         throw CommandError(
             "the password holds a character that the program's password entry cannot take");
     }
-    if (typed.cp437.size() > kLineLimit) {
-        throw CommandError("the password is longer than " + std::to_string(kLineLimit) +
+    if (typed.cp437.size() > phonebook::kLongestTypedLine) {
+        throw CommandError("the password is longer than " +
+                           std::to_string(phonebook::kLongestTypedLine) +
                            " characters, more than the program's password entry takes");
     }
     if (typed.transliterated) {
@@ -241,9 +242,7 @@ bool looksLikeVCard(std::string_view text) {
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return false;
-    std::string start(text.substr(first, 11));
-    for (char& c : start) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return start == "BEGIN:VCARD";
+    return text::upperAscii(text.substr(first, 11)) == "BEGIN:VCARD";
 }
 
 std::vector<Contact> contactsIn(std::string_view given, std::string_view text) {

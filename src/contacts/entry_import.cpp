@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "phonebook/text_lines.h"
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace telidx::contacts {
@@ -43,12 +45,6 @@ std::string joinLines(std::string_view utf8, bool& joined) {
         }
     }
     return out;
-}
-
-std::string trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -103,7 +99,7 @@ Cleaned clean(std::string_view utf8, text::Transliterator& transliterator) {
     if (linesJoined) cleaned.notes.emplace_back("line breaks became blanks");
     text::Cp437Text converted = transliterator.toCp437(oneLine);
     if (!converted.changes.empty()) cleaned.notes.push_back(characterNote(converted.changes));
-    cleaned.text = trimBlanks(converted.text);
+    cleaned.text = std::string(text::trimBlanks(converted.text));
     if (cleaned.text.size() != converted.text.size()) {
         cleaned.notes.emplace_back("blanks at the ends removed");
     }
@@ -111,10 +107,11 @@ Cleaned clean(std::string_view utf8, text::Transliterator& transliterator) {
 }
 
 void shorten(Cleaned& cleaned) {
-    if (cleaned.text.size() <= kLineLimit) return;
+    if (cleaned.text.size() <= phonebook::kLongestTypedLine) return;
     cleaned.notes.push_back("shortened from " + std::to_string(cleaned.text.size()) + " to " +
-                            std::to_string(kLineLimit) + " characters");
-    cleaned.text = trimBlanks(std::string_view(cleaned.text).substr(0, kLineLimit));
+                            std::to_string(phonebook::kLongestTypedLine) + " characters");
+    cleaned.text = std::string(
+        text::trimBlanks(std::string_view(cleaned.text).substr(0, phonebook::kLongestTypedLine)));
 }
 
 void addNotes(ContactReport& report, int field, const std::vector<std::string>& notes) {
@@ -138,7 +135,7 @@ std::string commentOf(const Contact& contact, text::Transliterator& transliterat
         if (piece.text.empty()) continue;
         const std::size_t length =
             comment.size() + (comment.empty() ? 0 : kExtraSeparator.size()) + piece.text.size();
-        if (length > kLineLimit) {
+        if (length > phonebook::kLongestTypedLine) {
             noRoom.push_back(whole);
             continue;
         }

@@ -9,6 +9,7 @@
 
 #include "contacts/vcard_reader.h"
 #include "contacts/vcard_text.h"
+#include "text/ascii.h"
 
 namespace telidx::contacts {
 namespace {
@@ -64,18 +65,12 @@ std::string joinNonEmpty(const std::vector<std::string>& parts, std::string_view
     return out;
 }
 
-std::string_view trimmedBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A component's list values, unescaped and joined. A comma that should
 // have been escaped ("Storgata 1, 2nd floor") reads back as it was.
 std::string listText(std::string_view component, std::string_view separator) {
     std::vector<std::string> values;
     for (const std::string_view value : splitUnescaped(component, ',')) {
-        values.push_back(unescapeText(trimmedBlanks(value)));
+        values.push_back(unescapeText(text::trimBlanks(value)));
     }
     return joinNonEmpty(values, separator);
 }

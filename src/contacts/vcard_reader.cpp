@@ -3,9 +3,9 @@
 #include "contacts/vcard_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
+#include "text/ascii.h"
 #include "text/charset.h"
 
 namespace telidx::contacts {
@@ -15,12 +15,6 @@ struct PhysicalLine {
     std::string_view text;
     int number = 0;
 };
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -106,9 +100,9 @@ VCardParameter parameterOf(std::string_view text) {
     const auto equals = text.find('=');
     std::string_view values = text;
     if (equals == std::string_view::npos) {
-        parameter.name = isEncodingName(upper(trimmed(text))) ? "ENCODING" : "TYPE";
+        parameter.name = isEncodingName(text::upperAscii(trimmed(text))) ? "ENCODING" : "TYPE";
     } else {
-        parameter.name = upper(trimmed(text.substr(0, equals)));
+        parameter.name = text::upperAscii(trimmed(text.substr(0, equals)));
         values = text.substr(equals + 1);
     }
     for (const std::string_view value : splitOutsideQuotes(values, ',')) {
@@ -137,7 +131,8 @@ std::optional<VCardProperty> contentLine(std::string_view line, int number) {
     const std::string_view fullName = trimmed(parts.front());
     const auto dot = fullName.find('.');
     if (dot != std::string_view::npos) property.group = std::string(fullName.substr(0, dot));
-    property.name = upper(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
+    property.name =
+        text::upperAscii(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (!trimmed(parts[i]).empty()) property.parameters.push_back(parameterOf(parts[i]));
     }
@@ -173,7 +168,7 @@ std::string quotedPrintableDecoded(std::string_view value) {
 
 std::string firstValueUpper(const VCardProperty& property, std::string_view parameter) {
     const std::vector<std::string> values = property.parameter(parameter);
-    return values.empty() ? std::string() : upper(trimmed(values.front()));
+    return values.empty() ? std::string() : text::upperAscii(trimmed(values.front()));
 }
 
 bool isQuotedPrintable(const VCardProperty& property) {
@@ -201,7 +196,7 @@ void decodeValue(VCardProperty& property, std::vector<std::string>& remarks) {
 
 bool isCardBoundary(const VCardProperty& property, std::string_view name) {
     return property.name == name && property.group.empty() &&
-           upper(trimmed(property.value)) == "VCARD";
+           text::upperAscii(trimmed(property.value)) == "VCARD";
 }
 
 // Reads the cards line by line. Unfolding depends on the card's version,
