@@ -24,10 +24,8 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
 fi
 
 "$root/scripts/setup.sh" fuzz
-build="$root/build-fuzz"
-sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTELIDX_FUZZ=ON -DTELIDX_TESTS=OFF -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
+build="$root/build-fuzz"  # the fuzz preset's build tree
+(cd "$root" && cmake --preset fuzz >/dev/null)
 
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -35,7 +33,7 @@ if ((${#targets[@]} == 0)); then
     targets+=("$(basename "$corpus")")
   done
 fi
-cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+(cd "$root" && cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}")
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
