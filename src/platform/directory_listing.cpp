@@ -135,7 +135,7 @@ bool matchesUpper(std::string_view upperName, const Pattern& pattern) {
 std::vector<ListedFile> matchingFiles(const fs::path& directory, std::string_view patternText,
                                       ListingForm form) {
     const auto folder = posix::openDirectory(directory.empty() ? "." : directory.c_str());
-    if (!folder) throw Failure(describeErrno(errno));
+    if (!folder) failWithErrno(errno);
     const int folderFd = ::dirfd(folder.get());
     const bool needStatus = form == ListingForm::Full;
     const Pattern pattern(patternText);
@@ -145,7 +145,7 @@ std::vector<ListedFile> matchingFiles(const fs::path& directory, std::string_vie
         errno = 0;
         const dirent* entry = ::readdir(folder.get());
         if (entry == nullptr) {
-            if (errno != 0) throw Failure(describeErrno(errno));
+            if (errno != 0) failWithErrno(errno);
             break;
         }
         if (entry->d_name[0] == '.') continue;

@@ -99,7 +99,10 @@ Printer Printer::open(std::string_view port, const PrinterOptions& options) {
         // not hang the open; appending keeps earlier printouts in a file.
         posix::UniqueFd fd(
             ::open(device.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!fd.valid()) throw Failure(name->name + " " + describeErrno(errno));
+        if (!fd.valid()) {
+            const int error = errno;
+            throw Failure(name->name + " " + describeErrno(error), error);
+        }
         return Printer(name->name, std::move(fd), {}, options);
     }
     // Told now rather than after the whole printout has been typed in.
@@ -158,7 +161,8 @@ void Printer::close() {
     closed_ = true;
     if (device_.valid()) {
         if (::close(device_.release()) != 0 && errno != EINTR) {
-            throw Failure(port_ + " " + describeErrno(errno));
+            const int error = errno;
+            throw Failure(port_ + " " + describeErrno(error), error);
         }
         return;
     }
