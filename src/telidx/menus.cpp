@@ -24,10 +24,6 @@ using screen_kit::Destination;
 using screen_kit::goTo;
 using screen_kit::MenuChoice;
 
-Destination runDialerListing(screen_kit::ProgramState& state) {
-    return dialer::runDialer(state);
-}
-
 constexpr std::array<MenuChoice, 9> kMainMenuChoices{{
     {"[ ] START NEW PHONE BOOK", editing::startNewPhoneBook},
     {"[ ] VIEW CURRENT PHONE BOOK", editing::viewPhoneBook},
@@ -36,7 +32,7 @@ constexpr std::array<MenuChoice, 9> kMainMenuChoices{{
     {"[ ] SAVE CURRENT PHONE BOOK", files::savePhoneBook},
     {"[ ] LOAD A SAVED PHONE BOOK", files::loadPhoneBook},
     {"[ ] SEARCH CURRENT PHONE BOOK", output::searchBook},
-    {"[ ] DIALER PROGRAM", runDialerListing},
+    {"[ ] DIALER PROGRAM", dialer::runDialer},
     {"[ ] QUIT PROGRAM", confirmQuit},
 }};
 
