@@ -14,7 +14,6 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
-#include <wchar.h>
 
 #include <algorithm>
 #include <array>
@@ -31,10 +30,8 @@
 #include "terminal/glyph_forms.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_signals.h"
-#include "text/cp437.h"
 #include "text/locale_charset.h"
 #include "text/transliteration.h"
-#include "text/utf8.h"
 
 // term.h defines every capability name as a macro; these clash with
 // ordinary names.
