@@ -21,9 +21,11 @@ FrameGlyphs glyphsOf(FrameStyle style) {
         case FrameStyle::DoubleLine:
             return {201, 187, 200, 188, 186, 205};
         case FrameStyle::LightShade:
-            return {176, 176, 176, 176, 176, 176};
+            return {glyph::kLightShade, glyph::kLightShade, glyph::kLightShade,
+                    glyph::kLightShade, glyph::kLightShade, glyph::kLightShade};
         case FrameStyle::MediumShade:
-            return {177, 177, 177, 177, 177, 177};
+            return {glyph::kMediumShade, glyph::kMediumShade, glyph::kMediumShade,
+                    glyph::kMediumShade, glyph::kMediumShade, glyph::kMediumShade};
     }
     return {};
 }
@@ -46,10 +48,8 @@ void drawFrame(Console& console, FrameStyle frameStyle, int top, int bottom, int
         drawAt(console, row, left, glyph(style.side));
         drawAt(console, row, right, glyph(style.side));
     }
-    const std::string edge(static_cast<std::size_t>(std::max(right - left - 1, 0)),
-                           static_cast<char>(style.edge));
-    drawAt(console, top, left + 1, edge);
-    drawAt(console, bottom, left + 1, edge);
+    drawRule(console, top, left, right, style.edge);
+    drawRule(console, bottom, left, right, style.edge);
 }
 
 void drawRule(Console& console, int row, int left, int right, std::uint8_t code) {
