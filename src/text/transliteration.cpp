@@ -2,27 +2,20 @@
 // locale object of our own (text: transliteration_text.cpp).
 #include "text/transliteration.h"
 
-#include <iconv.h>
-#include <locale.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
 
 #include "text/cp437.h"
-#include "text/scoped_locale.h"
+#include "text/locale_charset.h"
 #include "text/utf8.h"
 
 namespace telidx::text {
 namespace {
 
-// Ships with glibc (Debian's libc-bin); the C locale, which always exists,
-// is the fallback and knows fewer transliterations.
-constexpr const char* kConversionLocale = "C.UTF-8";
-constexpr const char* kInput = "UTF-32LE";
-constexpr const char* kOutput = "IBM437//TRANSLIT";
-constexpr char kRefusedMark = '?';
+// Code page 437 as iconv names it.
+constexpr const char* kCodePage437 = "IBM437";
 
 bool isControl(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
@@ -77,47 +70,7 @@ std::string describe(const CharacterChange& change) {
     return {};
 }
 
-struct Transliterator::Handles {
-    locale_t locale = nullptr;
-    iconv_t converter = reinterpret_cast<iconv_t>(-1);
-
-    Handles() {
-        locale = newlocale(LC_CTYPE_MASK, kConversionLocale, nullptr);
-        if (locale == nullptr) locale = newlocale(LC_CTYPE_MASK, "C", nullptr);
-        if (locale == nullptr) throw std::runtime_error("no locale for transliteration");
-        const ScopedLocale selected(locale);
-        converter = iconv_open(kOutput, kInput);
-        if (converter == reinterpret_cast<iconv_t>(-1)) {
-            freelocale(locale);
-            throw std::runtime_error("the C library cannot convert to code page 437");
-        }
-    }
-    Handles(const Handles&) = delete;
-    Handles& operator=(const Handles&) = delete;
-    ~Handles() {
-        iconv_close(converter);
-        freelocale(locale);
-    }
-
-    // What glibc makes of one character, "" when it gives nothing.
-    std::string convert(char32_t c) {
-        const ScopedLocale selected(locale);
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        std::array<char, 4> in{static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
-                               static_cast<char>((c >> 16) & 0xFF),
-                               static_cast<char>((c >> 24) & 0xFF)};
-        std::array<char, 64> out{};
-        char* inPointer = in.data();
-        std::size_t inLeft = in.size();
-        char* outPointer = out.data();
-        std::size_t outLeft = out.size();
-        const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
-        if (result == static_cast<std::size_t>(-1)) return {};
-        return {out.data(), static_cast<std::size_t>(outPointer - out.data())};
-    }
-};
-
-Transliterator::Transliterator() : handles_(std::make_unique<Handles>()) {}
+Transliterator::Transliterator() : encoder_(std::make_unique<CharsetEncoder>(kCodePage437)) {}
 Transliterator::~Transliterator() = default;
 Transliterator::Transliterator(Transliterator&&) noexcept = default;
 Transliterator& Transliterator::operator=(Transliterator&&) noexcept = default;
@@ -125,9 +78,9 @@ Transliterator& Transliterator::operator=(Transliterator&&) noexcept = default;
 std::optional<std::string> Transliterator::toCp437(char32_t c) {
     if (const auto byte = ownCp437Byte(c)) return std::string(1, *byte);
     if (!isCharacter(c) || isControl(c)) return std::nullopt;
-    std::string bytes = handles_->convert(c);
-    if (bytes.empty() || bytes == std::string(1, kRefusedMark)) return std::nullopt;
-    for (const char b : bytes) {
+    std::optional<std::string> bytes = encoder_->transliterate(c);
+    if (!bytes) return std::nullopt;
+    for (const char b : *bytes) {
         if (!isTextByte(static_cast<unsigned char>(b))) return std::nullopt;
     }
     return bytes;

@@ -20,6 +20,8 @@
 
 namespace telidx::text {
 
+class CharsetEncoder;
+
 // The bytes a field can hold: tab, 32-126 and 128-255. Control bytes and
 // 127 never come from typing.
 bool isTextByte(unsigned char byte);
@@ -73,8 +75,8 @@ class Transliterator {
     Cp437Text toCp437(std::string_view utf8);
 
   private:
-    struct Handles;
-    std::unique_ptr<Handles> handles_;
+    // glibc's transliteration under C.UTF-8's tables, whatever the locale.
+    std::unique_ptr<CharsetEncoder> encoder_;
 };
 
 }  // namespace telidx::text
