@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/cp437.h"
+#include "text/transliteration.h"
 #include "text/utf8.h"
 
 namespace telidx::terminal {
@@ -151,10 +151,10 @@ Step decodeSs3(std::string_view b) {
 // A typed character above ASCII as keys: its code page 437 byte, or the
 // bytes of its transliteration, each key telling how many are still to come.
 std::optional<std::vector<Key>> characterKeys(char32_t c, const Transliteration& transliteration) {
-    // Only the characters above 127 are taken: a typed picture character
-    // such as U+263C must not arrive as a control byte.
-    if (auto byte = text::cp437::fromUnicode(c); byte && *byte >= 0x80) {
-        return std::vector<Key>{Key::plain(*byte)};
+    // A typed picture character such as U+263C must not arrive as a control
+    // byte: only code page 437's text bytes count.
+    if (const auto byte = text::ownCp437Byte(c)) {
+        return std::vector<Key>{Key::plain(static_cast<std::uint8_t>(*byte))};
     }
     if (!transliteration) return std::nullopt;
     const std::optional<std::string> bytes = transliteration(c);
