@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/clock.h"
 #include "console/keyboard.h"
@@ -121,6 +122,28 @@ class Console {
     std::unique_ptr<Clock> clock_;
     Screen screen_;
     Keyboard keyboard_;
+};
+
+// Key traps armed through it, disarmed together when it goes, whichever way
+// the wait is left (a signal included): their actions refer to the frame
+// that armed them.
+class ArmedTraps {
+  public:
+    explicit ArmedTraps(Console& console) : console_(console) {}
+    ArmedTraps(const ArmedTraps&) = delete;
+    ArmedTraps& operator=(const ArmedTraps&) = delete;
+    ~ArmedTraps() {
+        for (const TrapKey& key : armed_) console_.disableKeyTrap(key);
+    }
+
+    void arm(const TrapKey& key, TrapAction action) {
+        armed_.push_back(key);
+        console_.enableKeyTrap(key, std::move(action));
+    }
+
+  private:
+    Console& console_;
+    std::vector<TrapKey> armed_;
 };
 
 }  // namespace telidx::console

@@ -19,7 +19,6 @@ namespace telidx::dialer {
 namespace {
 
 using console::Console;
-using console::TrapAction;
 using console::TrapKey;
 using console::TrapResult;
 
@@ -133,27 +132,6 @@ void moveMarker(Console& console, DialerPage& page, int step) {
     console.printLine(glyphText(console::glyph::kMarker));
 }
 
-// The listing's traps, disarmed together when the page is left, whichever
-// way it is left.
-class ListingTraps {
-  public:
-    explicit ListingTraps(Console& console) : console_(console) {}
-    ListingTraps(const ListingTraps&) = delete;
-    ListingTraps& operator=(const ListingTraps&) = delete;
-    ~ListingTraps() {
-        for (const TrapKey& key : armed_) console_.disableKeyTrap(key);
-    }
-
-    void arm(const TrapKey& key, TrapAction action) {
-        console_.enableKeyTrap(key, std::move(action));
-        armed_.push_back(key);
-    }
-
-  private:
-    Console& console_;
-    std::vector<TrapKey> armed_;
-};
-
 }  // namespace
 
 DialerPage firstDialerPage(const phonebook::PhoneBook& book) {
@@ -188,7 +166,7 @@ PageChoice showDialerPage(Console& console, const phonebook::PhoneBook& book, Di
     };
     const bool entriesFollow = book.entryCount() > page.firstEntry + kEntriesPerPage - 1;
 
-    ListingTraps traps(console);
+    console::ArmedTraps traps(console);
     traps.arm(TrapKey::function(1), leaveWith(PageChoice::Dial));
     traps.arm(TrapKey::function(10), leaveWith(PageChoice::Leave));
     traps.arm(TrapKey::up(), [&console, &page] {

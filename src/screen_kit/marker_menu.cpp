@@ -15,22 +15,6 @@ using console::TrapResult;
 const std::string kMarker(1, static_cast<char>(console::glyph::kMarker));
 const std::string kBlank(1, '\0');
 
-// Disarms the six traps of a marker menu.
-class TrapGuard {
-  public:
-    explicit TrapGuard(console::Console& console) : console_(console) {}
-    TrapGuard(const TrapGuard&) = delete;
-    TrapGuard& operator=(const TrapGuard&) = delete;
-    ~TrapGuard() {
-        console_.disableKeyTrap(TrapKey::up());
-        console_.disableKeyTrap(TrapKey::down());
-        for (const TrapKey& enter : enterTrapKeys()) console_.disableKeyTrap(enter);
-    }
-
-  private:
-    console::Console& console_;
-};
-
 // The menu screen with the choices' labels.
 void drawMenuScreen(console::Console& console, const MenuLook& look,
                     std::span<const MenuChoice> choices) {
@@ -86,20 +70,18 @@ std::size_t runMarker(console::Console& console, const MenuLook& look, std::size
         console.locate(selectedRow, kMarkerColumn);
         console.printLine(kMarker);
     };
-    console.enableKeyTrap(TrapKey::up(), [&] {
+    console::ArmedTraps traps(console);
+    traps.arm(TrapKey::up(), [&] {
         if (selectedRow > firstRow) moveTo(selectedRow - 1);
         return TrapResult::Stay;
     });
-    console.enableKeyTrap(TrapKey::down(), [&] {
+    traps.arm(TrapKey::down(), [&] {
         if (selectedRow < lastRow) moveTo(selectedRow + 1);
         return TrapResult::Stay;
     });
     for (const TrapKey& enter : enterTrapKeys()) {
-        console.enableKeyTrap(enter, [] { return TrapResult::Leave; });
+        traps.arm(enter, [] { return TrapResult::Leave; });
     }
-    // The actions refer to this frame: the traps go with it, also when a
-    // signal ends the wait.
-    const TrapGuard guard(console);
     console.runTrapLoop();
     return static_cast<std::size_t>(selectedRow - firstRow);
 }
