@@ -1,32 +1,17 @@
 // Character set conversion to UTF-8 with iconv.
 #include "text/charset.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
 
+#include "text/locale_charset.h"
+
 namespace telidx::text {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-class Converter {
-  public:
-    explicit Converter(const std::string& from) : handle_(iconv_open("UTF-8", from.c_str())) {}
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    ~Converter() {
-        if (valid()) iconv_close(handle_);
-    }
-    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return handle_; }
-
-  private:
-    iconv_t handle_;
-};
 
 // iconv takes "" for the locale's own character set and "//" for options:
 // neither may come from a file.
@@ -41,8 +26,9 @@ bool isPlainCharsetName(std::string_view name) {
 
 std::optional<std::string> decodeToUtf8(std::string_view bytes, std::string_view charset) {
     if (!isPlainCharsetName(charset)) return std::nullopt;
-    const Converter converter{std::string(charset)};
-    if (!converter.valid()) return std::nullopt;
+    const std::optional<IconvHandle> converter =
+        IconvHandle::tryOpen("UTF-8", std::string(charset));
+    if (!converter) return std::nullopt;
 
     std::string out;
     std::array<char, 4096> buffer{};
@@ -51,14 +37,14 @@ std::optional<std::string> decodeToUtf8(std::string_view bytes, std::string_view
     while (inLeft > 0) {
         char* outPointer = buffer.data();
         std::size_t outLeft = buffer.size();
-        const std::size_t result = iconv(converter.get(), &in, &inLeft, &outPointer, &outLeft);
+        const std::size_t result = iconv(converter->get(), &in, &inLeft, &outPointer, &outLeft);
         out.append(buffer.data(), static_cast<std::size_t>(outPointer - buffer.data()));
         if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
         // An invalid or cut-off sequence: one replacement, then on past a byte.
         out += kReplacement;
         ++in;
         --inLeft;
-        iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+        iconv(converter->get(), nullptr, nullptr, nullptr, nullptr);
     }
     return out;
 }

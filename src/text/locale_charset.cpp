@@ -72,6 +72,12 @@ IconvHandle::IconvHandle(const std::string& to, const std::string& from)
     }
 }
 
+std::optional<IconvHandle> IconvHandle::tryOpen(const std::string& to, const std::string& from) {
+    const iconv_t handle = iconv_open(to.c_str(), from.c_str());
+    if (handle == kNoHandle) return std::nullopt;
+    return IconvHandle(handle);
+}
+
 IconvHandle::~IconvHandle() {
     if (handle_ != kNoHandle) iconv_close(handle_);
 }

@@ -25,12 +25,15 @@ class IconvHandle {
   public:
     // Throws std::runtime_error when the C library cannot convert so.
     IconvHandle(const std::string& to, const std::string& from);
+    // nullopt when the C library cannot convert so.
+    static std::optional<IconvHandle> tryOpen(const std::string& to, const std::string& from);
     ~IconvHandle();
     IconvHandle(IconvHandle&& other) noexcept;
     IconvHandle& operator=(IconvHandle&& other) noexcept;
     iconv_t get() const { return handle_; }
 
   private:
+    explicit IconvHandle(iconv_t handle) : handle_(handle) {}
     iconv_t handle_;
 };
 
