@@ -8,13 +8,12 @@
 #include <string_view>
 
 #include "console/boxes.h"
+#include "platform/directory_listing.h"
 #include "program/exit_status.h"
 #include "text/field_reader.h"
 
 namespace telidx::app {
 namespace {
-
-constexpr std::string_view kConfigurationKey = "PHONE    CFG";
 
 // The file under the name the setup program gives it (or in other letter
 // case) is found with one look-up. Otherwise the full listing of names
@@ -24,10 +23,11 @@ bool listingHoldsConfiguration(const platform::Directory& directory) {
     if (directory.holds(phonebook::kConfigurationFile)) return true;
     const std::string listing =
         directory.listing(phonebook::kConfigurationFile, platform::ListingForm::Full);
+    const std::string key = platform::listingNameOf(phonebook::kConfigurationFile).text;
     text::FieldReader reader(listing);
     bool found = false;
     while (const std::optional<std::string> item = reader.readField()) {
-        if (std::string_view(*item).substr(0, kConfigurationKey.size()) == kConfigurationKey) {
+        if (std::string_view(*item).substr(0, key.size()) == key) {
             found = true;
         }
     }
