@@ -1,10 +1,9 @@
 # The compile options every target of the project is built with, in one
-# place: the language level, the warnings (errors with TELIDX_WERROR), a
-# section for each function and datum (so that the programs' link keeps only
-# those used) and the sanitizers (TELIDX_SANITIZE).
+# place (the language level is the top-level CMakeLists.txt's): the warnings
+# (errors with TELIDX_WERROR), a section for each function and datum (so that
+# the programs' link keeps only those used) and the sanitizers
+# (TELIDX_SANITIZE).
 function(telidx_set_options target)
-  target_compile_features(${target} PUBLIC cxx_std_20)
-  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
                          $<$<BOOL:${TELIDX_WERROR}>:-Werror> -ffunction-sections -fdata-sections)
   if(TELIDX_SANITIZE)
