@@ -75,10 +75,8 @@ std::string spoolerSays(const std::string& errorText) {
     for (char& c : line) {
         if (static_cast<unsigned char>(c) < 32) c = ' ';
     }
-    const auto first = line.find_first_not_of(' ');
-    if (first == std::string::npos) return "";
-    const auto last = line.find_last_not_of(' ');
-    return ": " + line.substr(first, last - first + 1);
+    const std::string_view said = text::trimBlanks(line);
+    return said.empty() ? "" : ": " + std::string(said);
 }
 
 }  // namespace

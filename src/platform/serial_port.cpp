@@ -83,9 +83,7 @@ int parseSpeed(std::string_view text) {
 
 std::optional<int> comPortNumber(std::string_view portSetting) {
     if (portSetting.size() < 5 || portSetting[4] != ':') return std::nullopt;
-    const std::string_view name = portSetting.substr(0, 3);
-    const bool isCom = (name[0] == 'C' || name[0] == 'c') && (name[1] == 'O' || name[1] == 'o') &&
-                       (name[2] == 'M' || name[2] == 'm');
+    const bool isCom = text::upperAscii(portSetting.substr(0, 3)) == "COM";
     if (!isCom || (portSetting[3] != '1' && portSetting[3] != '2')) return std::nullopt;
     return portSetting[3] - '0';
 }

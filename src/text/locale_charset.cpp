@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "text/ascii.h"
 #include "text/scoped_locale.h"
 
 namespace telidx::text {
@@ -60,7 +61,7 @@ locale_t tablesLocale() {
 bool isUtf8Charset(std::string_view charset) {
     std::string plain;
     for (const char c : charset) {
-        if (c != '-' && c != '_') plain += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (c != '-' && c != '_') plain += upperAscii(c);
     }
     return plain == "UTF8";
 }
