@@ -717,6 +717,8 @@ struct TerminfoTerminal::State {
     // Colours, scrolling region, cursor and the normal screen back as they
     // were.
     std::string leavingBytes();
+    // Those bytes sent, and the terminal's own modes back once they are out.
+    void leaveTerminal();
     // The alternate screen, the line drawing set and the colours back to the
     // terminal's own.
     std::string enteringBytes();
@@ -778,8 +780,7 @@ TerminfoTerminal::State::State() {
 
 TerminfoTerminal::State::~State() {
     if (!finished_) {
-        writeAll(STDOUT_FILENO, leavingBytes());
-        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
+        leaveTerminal();
         writeAll(STDOUT_FILENO, "\x1b[0m" + caps_.cnorm);
     }
     signals_.disarmCrashRestore();
@@ -861,8 +862,7 @@ void TerminfoTerminal::State::finish(const Screen& screen) {
     if (finished_) return;
     finished_ = true;
     model_ = screen;
-    writeAll(STDOUT_FILENO, leavingBytes());
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
+    leaveTerminal();
     signals_.disarmCrashRestore();
     writeAll(STDOUT_FILENO, finalScreenBytes(screen));
 }
@@ -874,8 +874,7 @@ void TerminfoTerminal::State::serviceSignals() {
 }
 
 void TerminfoTerminal::State::suspend() {
-    writeAll(STDOUT_FILENO, leavingBytes());
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
+    leaveTerminal();
     signals_.stopProcess();
     ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
     writeAll(STDOUT_FILENO, enteringBytes());
@@ -959,6 +958,11 @@ void TerminfoTerminal::State::showSizeNotice() {
 
 std::string TerminfoTerminal::State::leavingBytes() {
     return writer_.reset() + caps_.cnorm + caps_.rmcup;
+}
+
+void TerminfoTerminal::State::leaveTerminal() {
+    writeAll(STDOUT_FILENO, leavingBytes());
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
 }
 
 std::string TerminfoTerminal::State::enteringBytes() {
