@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "charset/transliteration.h"
 #include "contacts/contacts_csv.h"
 #include "contacts/entry_import.h"
 #include "contacts/vcard_reader.h"
 #include "contacts/vcard_writer.h"
 #include "fuzz_support.h"
 #include "phonebook/text_lines.h"
-#include "text/transliteration.h"
 
 namespace telidx::fuzz {
 
@@ -25,7 +25,7 @@ inline void requireTypableEntries(const contacts::ImportResult& imported) {
             require(field.empty() || (field.front() != ' ' && field.back() != ' '),
                     "a field with blanks at its ends", field);
             for (const char c : field) {
-                require(text::isTextByte(static_cast<unsigned char>(c)),
+                require(charset::isTextByte(static_cast<unsigned char>(c)),
                         "a field holding a byte no one types", field);
             }
         }

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files/macro_files.h"
 #include "fuzz_support.h"
+#include "macros/macro_files.h"
 #include "phonebook/macro_file.h"
 #include "screen_kit/program_state.h"
 #include "text/field_reader.h"
@@ -95,7 +95,7 @@ void checkLoad(const ScratchDirectory& scratch, std::string_view file,
     }
 
     keys.type(std::string(kMacroFile) + "<Enter> ");
-    const screen_kit::Destination next = files::loadMacros(state);
+    const screen_kit::Destination next = macros::loadMacros(state);
     require(next == screen_kit::Destination::MacroScreen, "the load did not return to the screen");
     require(keys.keysLeft() == 0, "the load took other than the name and one key");
 

@@ -1,10 +1,6 @@
 // The export and import commands: files, password, report.
 #include "contacts/contacts_command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "charset/transliteration.h"
 #include "contacts/contacts_csv.h"
 #include "contacts/entry_import.h"
 #include "contacts/phone_book_text.h"
@@ -22,11 +19,9 @@
 #include "phonebook/text_lines.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/posix.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/secret.h"
-#include "text/transliteration.h"
 #include "text/utf8.h"
 
 namespace telidx::contacts {
@@ -80,10 +75,6 @@ fs::path located(const Place& place) {
 
 // The command line's reasons are the C library's, as other commands give
 // them ("No such file or directory"); the screens have their own words.
-[[noreturn]] void failOn(std::string_view what, int error) {
-    throw CommandError(std::string(what) + ": " + std::strerror(error));
-}
-
 std::string reasonOf(const platform::Failure& error) {
     return error.errorNumber() != 0 ? std::strerror(error.errorNumber()) : error.reason();
 }
@@ -93,15 +84,9 @@ std::string deviceMessage(std::string_view what, const platform::Failure& error)
 }
 
 std::string readFile(const CommandIo& io, std::string_view given) {
-    const fs::path path = located(placeOf(io.directory, given));
-    const platform::posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.valid()) failOn(given, errno);
-    struct stat status {};
-    if (::fstat(fd.get(), &status) != 0) failOn(given, errno);
-    if (S_ISDIR(status.st_mode)) failOn(given, EISDIR);
     // A pipe or terminal named on the command line is read as well.
     try {
-        return platform::readToEnd(fd.get());
+        return platform::readPath(located(placeOf(io.directory, given)));
     } catch (const platform::Failure& error) {
         throw CommandError(deviceMessage(given, error));
     }
@@ -157,12 +142,12 @@ struct TypedPassword {
 
 TypedPassword typedPassword(std::string& utf8) {
     const text::WipeOnExit wipeTyped(utf8);
-    text::Transliterator transliterator;
-    text::Cp437Text converted = transliterator.toCp437(utf8);
+    charset::Transliterator transliterator;
+    charset::Cp437Text converted = transliterator.toCp437(utf8);
     TypedPassword typed;
-    for (const text::CharacterChange& change : converted.changes) {
-        (change.kind == text::CharacterChange::Kind::Transliterated ? typed.transliterated
-                                                                    : typed.refused) = true;
+    for (const charset::CharacterChange& change : converted.changes) {
+        (change.kind == charset::CharacterChange::Kind::Transliterated ? typed.transliterated
+                                                                       : typed.refused) = true;
     }
     typed.cp437 = std::move(converted.text);
     return typed;

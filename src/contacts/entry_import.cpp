@@ -68,14 +68,14 @@ void addOnce(std::vector<std::string>& list, std::string item) {
 
 // "Ø→O; ł→l", then the characters with no form gathered: "株式会社: no
 // code page 437 form (a ? in the place of each)".
-std::string characterNote(const std::vector<text::CharacterChange>& changes) {
-    using Kind = text::CharacterChange::Kind;
+std::string characterNote(const std::vector<charset::CharacterChange>& changes) {
+    using Kind = charset::CharacterChange::Kind;
     std::vector<std::string> parts;
     std::string refused;
     std::vector<std::string> notUtf8;
-    for (const text::CharacterChange& change : changes) {
+    for (const charset::CharacterChange& change : changes) {
         if (change.kind == Kind::Transliterated) {
-            addOnce(parts, text::describe(change));
+            addOnce(parts, charset::describe(change));
         } else if (change.kind == Kind::Refused) {
             if (refused.find(change.original) == std::string::npos) refused += change.original;
         } else {
@@ -92,12 +92,12 @@ std::string characterNote(const std::vector<text::CharacterChange>& changes) {
     return joined(parts, "; ");
 }
 
-Cleaned clean(std::string_view utf8, text::Transliterator& transliterator) {
+Cleaned clean(std::string_view utf8, charset::Transliterator& transliterator) {
     Cleaned cleaned;
     bool linesJoined = false;
     const std::string oneLine = joinLines(utf8, linesJoined);
     if (linesJoined) cleaned.notes.emplace_back("line breaks became blanks");
-    text::Cp437Text converted = transliterator.toCp437(oneLine);
+    charset::Cp437Text converted = transliterator.toCp437(oneLine);
     if (!converted.changes.empty()) cleaned.notes.push_back(characterNote(converted.changes));
     cleaned.text = std::string(text::trimBlanks(converted.text));
     if (cleaned.text.size() != converted.text.size()) {
@@ -121,7 +121,7 @@ void addNotes(ContactReport& report, int field, const std::vector<std::string>& 
 }
 
 // The note, then each extra that still fits whole.
-std::string commentOf(const Contact& contact, text::Transliterator& transliterator,
+std::string commentOf(const Contact& contact, charset::Transliterator& transliterator,
                       ContactReport& report) {
     Cleaned note = clean(contact.field(kComment), transliterator);
     shorten(note);
@@ -167,7 +167,7 @@ std::string_view fieldName(int field) {
 }
 
 ImportedEntry importEntry(const Contact& contact, int number,
-                          text::Transliterator& transliterator) {
+                          charset::Transliterator& transliterator) {
     ImportedEntry imported;
     imported.report.number = number;
     imported.report.name = nameOf(contact);
@@ -189,7 +189,7 @@ ImportedEntry importEntry(const Contact& contact, int number,
 }
 
 ImportResult importEntries(std::span<const Contact> contacts) {
-    text::Transliterator transliterator;
+    charset::Transliterator transliterator;
     ImportResult result;
     result.entries.reserve(contacts.size());
     result.reports.reserve(contacts.size());

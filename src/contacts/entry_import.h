@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "charset/transliteration.h"
 #include "contacts/contact.h"
 #include "phonebook/phone_book.h"
-#include "text/transliteration.h"
 
 namespace telidx::contacts {
 
@@ -29,7 +29,8 @@ struct ImportedEntry {
     ContactReport report;
 };
 
-ImportedEntry importEntry(const Contact& contact, int number, text::Transliterator& transliterator);
+ImportedEntry importEntry(const Contact& contact, int number,
+                          charset::Transliterator& transliterator);
 
 struct ImportResult {
     std::vector<phonebook::PhoneEntry> entries;

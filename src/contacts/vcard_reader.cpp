@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "charset/charset.h"
 #include "text/ascii.h"
-#include "text/charset.h"
 
 namespace telidx::contacts {
 namespace {
@@ -186,7 +186,7 @@ void decodeValue(VCardProperty& property, std::vector<std::string>& remarks) {
     if (encoding == "QUOTED-PRINTABLE") property.value = quotedPrintableDecoded(property.value);
     const std::string charset = firstValueUpper(property, "CHARSET");
     if (charset.empty() || charset == "UTF-8") return;
-    if (auto decoded = text::decodeToUtf8(property.value, charset)) {
+    if (auto decoded = charset::decodeToUtf8(property.value, charset)) {
         property.value = std::move(*decoded);
     } else {
         remarks.push_back(

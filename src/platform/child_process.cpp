@@ -7,6 +7,7 @@
 #include "platform/child_process.h"
 
 #include "platform/failure.h"
+#include "posix/signal_block.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,7 +26,7 @@
 
 extern char** environ;
 
-namespace telidx::platform::posix {
+namespace telidx::platform {
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,17 +42,17 @@ bool isExecutableFile(const fs::path& path) {
 }
 
 struct Pipe {
-    UniqueFd readEnd;
-    UniqueFd writeEnd;
+    posix::UniqueFd readEnd;
+    posix::UniqueFd writeEnd;
 };
 
 Pipe makePipe() {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) failWithErrno(errno);
-    return {UniqueFd(ends[0]), UniqueFd(ends[1])};
+    return {posix::UniqueFd(ends[0]), posix::UniqueFd(ends[1])};
 }
 
-void makeNonBlocking(const UniqueFd& fd) {
+void makeNonBlocking(const posix::UniqueFd& fd) {
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) | O_NONBLOCK);
 }
 
@@ -191,7 +192,8 @@ void RunningProgram::KeptOutput::readSome() {
     }
 }
 
-RunningProgram::RunningProgram(Child child, UniqueFd input, UniqueFd output, UniqueFd errors)
+RunningProgram::RunningProgram(Child child, posix::UniqueFd input, posix::UniqueFd output,
+                               posix::UniqueFd errors)
     : child_(std::move(child)),
       input_(std::move(input)),
       output_{std::move(output), {}},
@@ -212,15 +214,15 @@ RunningProgram RunningProgram::start(const Command& command) {
     const int spawnError = ::posix_spawn(&pid, command.program.c_str(), setup.actions(),
                                          setup.attributes(), argv.data(), envp.data());
     if (spawnError != 0) failWithErrno(spawnError);
-    for (const UniqueFd* ours : {&input.writeEnd, &output.readEnd, &errors.readEnd}) {
+    for (const posix::UniqueFd* ours : {&input.writeEnd, &output.readEnd, &errors.readEnd}) {
         makeNonBlocking(*ours);
     }
     return RunningProgram(Child(pid), std::move(input.writeEnd), std::move(output.readEnd),
                           std::move(errors.readEnd));
 }
 
-bool RunningProgram::waitFor(Awaited awaited, Clock::time_point deadline) {
-    int left = millisecondsUntil(deadline);
+bool RunningProgram::waitFor(Awaited awaited, posix::Clock::time_point deadline) {
+    int left = posix::millisecondsUntil(deadline);
     if (left == 0) return false;
     std::array<pollfd, 3> entries{};
     std::size_t count = 0;
@@ -244,28 +246,24 @@ bool RunningProgram::waitFor(Awaited awaited, Clock::time_point deadline) {
     return true;
 }
 
-InputResult RunningProgram::write(std::string_view bytes, Clock::time_point deadline) {
+InputResult RunningProgram::write(std::string_view bytes, posix::Clock::time_point deadline) {
     if (!input_.valid()) return InputResult::Refused;
-    const ScopedSignalBlock brokenPipe(SIGPIPE);
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(input_.get(), bytes.data(), bytes.size());
-        if (written > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-            continue;
-        }
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0 && errno == EPIPE) {
+    const posix::ScopedSignalBlock brokenPipe(SIGPIPE);
+    for (;;) {
+        const posix::WriteResult step = posix::writeAvailable(input_.get(), bytes);
+        bytes.remove_prefix(step.written);
+        if (step.complete()) return InputResult::Taken;
+        if (step.error == EPIPE) {
             inputRefused_ = true;
             input_.reset();
             return InputResult::Refused;
         }
-        if (written < 0 && errno != EAGAIN) failWithErrno(errno);
+        if (step.error != EAGAIN) failWithErrno(step.error);
         if (!waitFor(Awaited::InputRoom, deadline)) return InputResult::TimedOut;
     }
-    return InputResult::Taken;
 }
 
-RunResult RunningProgram::finish(Clock::time_point deadline) {
+RunResult RunningProgram::finish(posix::Clock::time_point deadline) {
     input_.reset();
     if (!child_.running()) return {RunOutcome::Signalled, SIGKILL, {}, {}};
     for (;;) {
@@ -304,7 +302,8 @@ void RunningProgram::cancel() noexcept {
     errors_.pipe.reset();
 }
 
-RunResult runWithInput(const Command& command, std::string_view input, Clock::time_point deadline) {
+RunResult runWithInput(const Command& command, std::string_view input,
+                       posix::Clock::time_point deadline) {
     RunningProgram program = RunningProgram::start(command);
     if (program.write(input, deadline) == InputResult::TimedOut) {
         program.cancel();
@@ -313,4 +312,4 @@ RunResult runWithInput(const Command& command, std::string_view input, Clock::ti
     return program.finish(deadline);
 }
 
-}  // namespace telidx::platform::posix
+}  // namespace telidx::platform

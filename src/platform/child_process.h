@@ -13,9 +13,10 @@
 
 #include <sys/types.h>
 
-#include "platform/posix.h"
+#include "posix/descriptors.h"
+#include "posix/writes.h"
 
-namespace telidx::platform::posix {
+namespace telidx::platform {
 
 // The executable a command name stands for: a name holding "/" as it is,
 // any other looked up in the directories of PATH. nullopt when none is
@@ -59,11 +60,11 @@ class RunningProgram {
 
     // Hands bytes to its standard input, waiting for room until deadline.
     // Refused: it closed its input (or ended); finish() tells how it ended.
-    InputResult write(std::string_view bytes, Clock::time_point deadline);
+    InputResult write(std::string_view bytes, posix::Clock::time_point deadline);
     // Ends its input and waits until deadline for it to end; one still
     // running then is killed with its group (TimedOut). InputRefused: it
     // ended successfully without taking all that write() gave it.
-    RunResult finish(Clock::time_point deadline);
+    RunResult finish(posix::Clock::time_point deadline);
     // Kills it with its group while its input is still open, so that it
     // never sees the end of its input and never acts on it; then reaps it.
     void cancel() noexcept;
@@ -82,20 +83,20 @@ class RunningProgram {
         bool running() const { return pid_ > 0; }
         // A descriptor that polls readable once the child has ended; not
         // valid on kernels without process descriptors.
-        const UniqueFd& processFd() const { return processFd_; }
+        const posix::UniqueFd& processFd() const { return processFd_; }
         void killAndReap() noexcept;
         // The wait status once the child has ended, without waiting.
         std::optional<int> tryReap();
 
       private:
         pid_t pid_ = -1;
-        UniqueFd processFd_;
+        posix::UniqueFd processFd_;
     };
 
     // What the program writes on one of its outputs: the first
     // kKeptOutputBytes bytes; the pipe is closed at its end.
     struct KeptOutput {
-        UniqueFd pipe;
+        posix::UniqueFd pipe;
         std::string text;
         // One read of what waits, so that a program that writes without
         // pause cannot hold the caller in the read.
@@ -104,15 +105,16 @@ class RunningProgram {
 
     enum class Awaited { InputRoom, End };
 
-    RunningProgram(Child child, UniqueFd input, UniqueFd output, UniqueFd errors);
+    RunningProgram(Child child, posix::UniqueFd input, posix::UniqueFd output,
+                   posix::UniqueFd errors);
     // One wait in poll, until deadline, for what is awaited, reading the
     // program's outputs meanwhile. False when the deadline came.
-    bool waitFor(Awaited awaited, Clock::time_point deadline);
+    bool waitFor(Awaited awaited, posix::Clock::time_point deadline);
 
     // First, so that a move assignment kills the old child before it
     // closes the old input.
     Child child_;
-    UniqueFd input_;
+    posix::UniqueFd input_;
     KeptOutput output_;
     KeptOutput errors_;
     bool inputRefused_ = false;
@@ -120,6 +122,7 @@ class RunningProgram {
 
 // Starts the command, gives it input, ends its input and waits for it, all
 // by deadline.
-RunResult runWithInput(const Command& command, std::string_view input, Clock::time_point deadline);
+RunResult runWithInput(const Command& command, std::string_view input,
+                       posix::Clock::time_point deadline);
 
-}  // namespace telidx::platform::posix
+}  // namespace telidx::platform

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/posix.h"
+#include "posix/descriptors.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
 

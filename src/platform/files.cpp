@@ -15,7 +15,9 @@
 #include <optional>
 #include <random>
 
-#include "platform/posix.h"
+#include "posix/descriptors.h"
+#include "posix/signal_block.h"
+#include "posix/writes.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
 #include "text/secret.h"
@@ -321,7 +323,10 @@ class TemporaryFile {
     void write(std::string_view bytes) const {
         {
             const posix::ScopedSignalBlock fileSizeLimit(SIGXFSZ);
-            posix::writeAll(fd_.get(), bytes);
+            if (const posix::WriteResult written = posix::writeAll(fd_.get(), bytes);
+                !written.complete()) {
+                failWithErrno(written.error);
+            }
         }
         if (::fsync(fd_.get()) != 0) failWithErrno(errno);
     }
@@ -400,6 +405,15 @@ std::string readWhole(int fd) {
 
 std::string readToEnd(int fd) {
     return readExpecting(fd, 0);
+}
+
+std::string readPath(const fs::path& path) {
+    const posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) failWithErrno(errno);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) failWithErrno(errno);
+    if (S_ISDIR(status.st_mode)) failWithErrno(EISDIR);
+    return readToEnd(fd.get());
 }
 
 Directory::Directory(fs::path path) : path_(std::move(path)) {}

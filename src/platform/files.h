@@ -31,6 +31,11 @@ enum class NewFileMode {
 // larger than any file of the programs.
 std::string readToEnd(int fd);
 
+// The file, pipe or terminal at a path, read to its end as readToEnd reads
+// it. Throws Failure (its errno kept) when it cannot be opened or read, or
+// is a directory.
+std::string readPath(const std::filesystem::path& path);
+
 class Directory {
   public:
     explicit Directory(std::filesystem::path path = ".");

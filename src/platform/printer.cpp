@@ -19,7 +19,8 @@
 #include <utility>
 
 #include "platform/child_process.h"
-#include "platform/posix.h"
+#include "posix/signal_block.h"
+#include "posix/writes.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
 
@@ -58,9 +59,8 @@ std::optional<std::string> destinationOf(const PortName& name) {
     return std::string(value);
 }
 
-posix::Command spoolerCommand(const std::filesystem::path& spooler, const PortName& name) {
-    posix::Command command{
-        spooler, {spooler.filename().string(), "-t", std::string(kJobTitle)}, {}};
+Command spoolerCommand(const std::filesystem::path& spooler, const PortName& name) {
+    Command command{spooler, {spooler.filename().string(), "-t", std::string(kJobTitle)}, {}};
     if (const auto destination = destinationOf(name)) {
         command.arguments.insert(command.arguments.end(), {"-d", *destination});
     }
@@ -81,8 +81,7 @@ std::string spoolerSays(const std::string& errorText) {
 
 }  // namespace
 
-Printer::Printer(std::string port, posix::UniqueFd device, posix::Command spooler,
-                 PrinterOptions options)
+Printer::Printer(std::string port, posix::UniqueFd device, Command spooler, PrinterOptions options)
     : port_(std::move(port)),
       device_(std::move(device)),
       spoolerCommand_(std::move(spooler)),
@@ -104,7 +103,7 @@ Printer Printer::open(std::string_view port, const PrinterOptions& options) {
         return Printer(name->name, std::move(fd), {}, options);
     }
     // Told now rather than after the whole printout has been typed in.
-    const auto spooler = posix::findExecutable(options.spooler);
+    const auto spooler = findExecutable(options.spooler);
     if (!spooler) throw Failure(name->name + " " + noSpoolerReason(options.spooler));
     return Printer(name->name, posix::UniqueFd(), spoolerCommand(*spooler, *name), options);
 }
@@ -121,35 +120,36 @@ void Printer::writeLine(std::string_view text) {
     line.reserve(text.size() + 2);
     line.append(text).append("\r\n");
     const auto deadline = posix::Clock::now() + options_.timeout;
-    posix::WriteResult written = posix::WriteResult::Done;
-    try {
+    posix::WriteResult written;
+    {
         const posix::ScopedSignalBlock brokenPipe(SIGPIPE);
         written = posix::writeAllUntil(device_.get(), line, deadline);
-    } catch (const Failure& error) {
-        throw Failure(port_ + " " + error.reason(), error.errorNumber());
     }
-    if (written == posix::WriteResult::TimedOut) throw Failure(port_ + " THE PRINTER IS NOT READY");
+    if (written.error == ETIMEDOUT) throw Failure(port_ + " THE PRINTER IS NOT READY");
+    if (!written.complete()) {
+        throw Failure(port_ + " " + describeErrno(written.error), written.error);
+    }
 }
 
 void Printer::feedSpooler(std::string_view bytes) {
     if (!spooler_) {
         try {
-            spooler_ = posix::RunningProgram::start(spoolerCommand_);
+            spooler_ = RunningProgram::start(spoolerCommand_);
         } catch (const Failure& error) {
             closed_ = true;
             throw Failure(port_ + " THE PRINT SPOOLER COULD NOT BE STARTED: " + error.reason(),
                           error.errorNumber());
         }
     }
-    const posix::InputResult taken = spooler_->write(bytes, posix::Clock::now() + options_.timeout);
-    if (taken == posix::InputResult::Taken) return;
+    const InputResult taken = spooler_->write(bytes, posix::Clock::now() + options_.timeout);
+    if (taken == InputResult::Taken) return;
     closed_ = true;
-    if (taken == posix::InputResult::TimedOut) {
+    if (taken == InputResult::TimedOut) {
         spooler_.reset();
         throw Failure(port_ + " THE PRINT SPOOLER DID NOT ANSWER");
     }
     // It stopped reading: how it ended says why.
-    const posix::RunResult result = spooler_->finish(posix::Clock::now() + options_.timeout);
+    const RunResult result = spooler_->finish(posix::Clock::now() + options_.timeout);
     spooler_.reset();
     throw spoolerFailure(result);
 }
@@ -167,15 +167,15 @@ void Printer::close() {
     // A printout with no lines started no job: the spooler would print an
     // empty page.
     if (!spooler_) return;
-    const posix::RunResult result = spooler_->finish(posix::Clock::now() + options_.timeout);
+    const RunResult result = spooler_->finish(posix::Clock::now() + options_.timeout);
     spooler_.reset();
-    if (result.outcome == posix::RunOutcome::Exited && result.status == 0) return;
+    if (result.outcome == RunOutcome::Exited && result.status == 0) return;
     throw spoolerFailure(result);
 }
 
-Failure Printer::spoolerFailure(const posix::RunResult& result) const {
+Failure Printer::spoolerFailure(const RunResult& result) const {
     switch (result.outcome) {
-        case posix::RunOutcome::Exited:
+        case RunOutcome::Exited:
             // CUPS's lp then blames a destination; the cause is the scheduler.
             if (schedulerIsDown()) {
                 return Failure(port_ +
@@ -183,12 +183,12 @@ Failure Printer::spoolerFailure(const posix::RunResult& result) const {
             }
             return Failure(port_ + " THE PRINT SPOOLER FAILED WITH EXIT STATUS " +
                            std::to_string(result.status) + spoolerSays(result.errorText));
-        case posix::RunOutcome::Signalled:
+        case RunOutcome::Signalled:
             return Failure(port_ + " THE PRINT SPOOLER WAS STOPPED BY SIGNAL " +
                            std::to_string(result.status));
-        case posix::RunOutcome::TimedOut:
+        case RunOutcome::TimedOut:
             return Failure(port_ + " THE PRINT SPOOLER DID NOT ANSWER");
-        case posix::RunOutcome::InputRefused:
+        case RunOutcome::InputRefused:
             break;
     }
     return Failure(port_ + " THE PRINT SPOOLER DID NOT TAKE THE PRINTOUT");
@@ -197,13 +197,12 @@ Failure Printer::spoolerFailure(const posix::RunResult& result) const {
 // "lpstat -r" says "scheduler is not running" in the C locale; anything else
 // (no lpstat, no answer) leaves the spooler's own words to tell.
 bool Printer::schedulerIsDown() const {
-    const auto status = posix::findExecutable(options_.schedulerStatus);
+    const auto status = findExecutable(options_.schedulerStatus);
     if (!status) return false;
-    const posix::Command ask{*status, {status->filename().string(), "-r"}, {"LC_ALL=C"}};
+    const Command ask{*status, {status->filename().string(), "-r"}, {"LC_ALL=C"}};
     try {
-        const posix::RunResult answer =
-            posix::runWithInput(ask, "", posix::Clock::now() + options_.timeout);
-        return answer.outcome == posix::RunOutcome::Exited &&
+        const RunResult answer = runWithInput(ask, "", posix::Clock::now() + options_.timeout);
+        return answer.outcome == RunOutcome::Exited &&
                answer.outputText.find("not running") != std::string::npos;
     } catch (const Failure&) {
         return false;

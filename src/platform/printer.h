@@ -17,7 +17,7 @@
 
 #include "platform/child_process.h"
 #include "platform/failure.h"
-#include "platform/posix.h"
+#include "posix/descriptors.h"
 
 namespace telidx::platform {
 
@@ -60,18 +60,17 @@ class Printer {
     void close();
 
   private:
-    Printer(std::string port, posix::UniqueFd device, posix::Command spooler,
-            PrinterOptions options);
+    Printer(std::string port, posix::UniqueFd device, Command spooler, PrinterOptions options);
     void feedSpooler(std::string_view bytes);
     // The failure for a spooler that ended other than well.
-    Failure spoolerFailure(const posix::RunResult& result) const;
+    Failure spoolerFailure(const RunResult& result) const;
     bool schedulerIsDown() const;
 
     std::string port_;
     posix::UniqueFd device_;  // not valid when spooling
-    posix::Command spoolerCommand_;
+    Command spoolerCommand_;
     PrinterOptions options_;
-    std::optional<posix::RunningProgram> spooler_;  // from the first line on
+    std::optional<RunningProgram> spooler_;  // from the first line on
     bool closed_ = false;
 };
 

@@ -21,7 +21,6 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -29,7 +28,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/posix.h"
+#include "posix/writes.h"
 #include "text/ascii.h"
 
 namespace telidx::platform {
@@ -128,9 +127,8 @@ LockResult tryCreateLock(const fs::path& lockFile) {
     if (!fd.valid()) return errno == EEXIST ? LockResult::InUse : LockResult::Unavailable;
     char text[16];
     const int length = std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(::getpid()));
-    try {
-        posix::writeAll(fd.get(), std::string_view(text, static_cast<std::size_t>(length)));
-    } catch (const Failure&) {
+    if (!posix::writeAll(fd.get(), std::string_view(text, static_cast<std::size_t>(length)))
+             .complete()) {
         ::unlink(lockFile.c_str());
         return LockResult::Unavailable;
     }
@@ -178,27 +176,17 @@ bool isOwnTerminal(int fd) {
     return false;
 }
 
-std::unique_ptr<termios> settingsOf(int fd) {
-    auto settings = std::make_unique<termios>();
-    if (::tcgetattr(fd, settings.get()) != 0) failWithErrno(errno);
-    return settings;
-}
-
-void configureRaw(int fd, const termios& original, int bitsPerSecond) {
-    termios settings = original;
-    ::cfmakeraw(&settings);
-    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    // HUPCL drops the modem's line when the port is closed: a program ended
-    // before close() still ends the call.
-    settings.c_cflag |= CS8 | CLOCAL | CREAD | HUPCL;
-    settings.c_cc[VMIN] = 0;
-    settings.c_cc[VTIME] = 0;
-    const speed_t speed = *speedCode(bitsPerSecond);
-    ::cfsetispeed(&settings, speed);
-    ::cfsetospeed(&settings, speed);
-    if (::tcsetattr(fd, TCSANOW, &settings) != 0) failWithErrno(errno);
+// The device set up as the modem's line; its modes before are kept to be
+// put back.
+posix::TerminalModes takeAsSerialLine(int fd, int bitsPerSecond) {
+    std::optional<posix::TerminalModes> modes = posix::TerminalModes::read(fd);
+    if (!modes) failWithErrno(errno);
+    if (!modes->apply(posix::serialLineModes(modes->original(), *speedCode(bitsPerSecond)))) {
+        failWithErrno(errno);
+    }
     // Whatever the modem said before this opening is not an answer to us.
     ::tcflush(fd, TCIFLUSH);
+    return std::move(*modes);
 }
 
 bool hungUp(short revents) {
@@ -228,11 +216,11 @@ SerialSetting parseSerialSetting(std::string_view portSetting) {
 }
 
 SerialPort::SerialPort(posix::UniqueFd fd, std::string device, fs::path lockFile,
-                       std::unique_ptr<termios> savedSettings)
+                       posix::TerminalModes modes)
     : fd_(std::move(fd)),
       device_(std::move(device)),
       lockFile_(std::move(lockFile)),
-      savedSettings_(std::move(savedSettings)) {}
+      modes_(std::move(modes)) {}
 
 SerialPort SerialPort::open(std::string_view portSetting, const fs::path& lockDirectory) {
     const SerialSetting setting = parseSerialSetting(portSetting);
@@ -246,9 +234,8 @@ SerialPort SerialPort::open(std::string_view portSetting, const fs::path& lockDi
     }
     fs::path lockFile = takeLockFile(lockDirectory, setting.device);
     try {
-        std::unique_ptr<termios> saved = settingsOf(fd.get());
-        configureRaw(fd.get(), *saved, setting.speed);
-        return SerialPort(std::move(fd), setting.device, std::move(lockFile), std::move(saved));
+        posix::TerminalModes modes = takeAsSerialLine(fd.get(), setting.speed);
+        return SerialPort(std::move(fd), setting.device, std::move(lockFile), std::move(modes));
     } catch (...) {
         releaseLockFile(lockFile);
         throw;
@@ -259,7 +246,7 @@ SerialPort::SerialPort(SerialPort&& other) noexcept
     : fd_(std::move(other.fd_)),
       device_(std::move(other.device_)),
       lockFile_(std::exchange(other.lockFile_, {})),
-      savedSettings_(std::move(other.savedSettings_)) {}
+      modes_(std::move(other.modes_)) {}
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
     if (this != &other) {
@@ -267,7 +254,7 @@ SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
         fd_ = std::move(other.fd_);
         device_ = std::move(other.device_);
         lockFile_ = std::exchange(other.lockFile_, {});
-        savedSettings_ = std::move(other.savedSettings_);
+        modes_ = std::move(other.modes_);
     }
     return *this;
 }
@@ -284,7 +271,7 @@ void SerialPort::close() noexcept {
     ::ioctl(fd_.get(), TIOCMBIC, &dtr);
     // TCSANOW: waiting for output to drain could wait without end on a port
     // whose line is held.
-    if (savedSettings_) ::tcsetattr(fd_.get(), TCSANOW, savedSettings_.get());
+    modes_.reset();
     releaseLockFile(std::exchange(lockFile_, {}));
     ::flock(fd_.get(), LOCK_UN);
     fd_.reset();
@@ -296,15 +283,9 @@ void SerialPort::writeLine(std::string_view text, std::chrono::milliseconds time
     line.reserve(text.size() + 1);
     line.append(text).push_back('\r');
     const auto deadline = posix::Clock::now() + timeout;
-    posix::WriteResult written = posix::WriteResult::Done;
-    try {
-        written = posix::writeAllUntil(fd_.get(), line, deadline);
-    } catch (const Failure& error) {
-        throwReadError(error.errorNumber());
-    }
-    if (written == posix::WriteResult::TimedOut) {
-        throw Failure("THE PORT DID NOT TAKE THE DATA IN TIME");
-    }
+    const posix::WriteResult written = posix::writeAllUntil(fd_.get(), line, deadline);
+    if (written.error == ETIMEDOUT) throw Failure("THE PORT DID NOT TAKE THE DATA IN TIME");
+    if (!written.complete()) throwReadError(written.error);
 }
 
 bool SerialPort::atEnd() {

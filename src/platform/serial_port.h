@@ -11,15 +11,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/failure.h"
-#include "platform/posix.h"
-
-struct termios;
+#include "posix/descriptors.h"
+#include "posix/terminal_modes.h"
 
 namespace telidx::platform {
 
@@ -67,11 +65,11 @@ class SerialPort {
 
   private:
     SerialPort(posix::UniqueFd fd, std::string device, std::filesystem::path lockFile,
-               std::unique_ptr<::termios> savedSettings);
+               posix::TerminalModes modes);
     posix::UniqueFd fd_;
     std::string device_;
-    std::filesystem::path lockFile_;            // empty when no lock file was written
-    std::unique_ptr<::termios> savedSettings_;  // as the device had them before
+    std::filesystem::path lockFile_;             // empty when no lock file was written
+    std::optional<posix::TerminalModes> modes_;  // put back as the device had them
 };
 
 }  // namespace telidx::platform

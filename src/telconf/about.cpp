@@ -6,9 +6,9 @@
 namespace telidx::telconf {
 namespace {
 
-constexpr std::array kOptions{program::kHelpOption, program::kVersionOption};
+constexpr std::array kOptions{process::kHelpOption, process::kVersionOption};
 
-constexpr program::About kAbout{
+constexpr process::About kAbout{
     .name = "telconf",
     .package = "TELIDX",
     .version = TELIDX_VERSION,
@@ -31,7 +31,7 @@ constexpr program::About kAbout{
 
 }  // namespace
 
-const program::About& telconfAbout() {
+const process::About& telconfAbout() {
     return kAbout;
 }
 

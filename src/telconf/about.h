@@ -1,10 +1,10 @@
 // TELCONF's command line: its options and what --help and --version say.
 #pragma once
 
-#include "program/invocation.h"
+#include "process/invocation.h"
 
 namespace telidx::telconf {
 
-const program::About& telconfAbout();
+const process::About& telconfAbout();
 
 }  // namespace telidx::telconf

@@ -6,13 +6,13 @@
 #include <new>
 #include <string>
 
-#include "program/exit_status.h"
+#include "process/exit_status.h"
 
 namespace telidx::telconf {
 namespace {
 
 struct Ending {
-    int status = program::kExitSuccess;
+    int status = process::kExitSuccess;
     std::string failure;  // a line for standard error, "" for none
 };
 
@@ -20,31 +20,31 @@ Ending runCatching(console::Console& console, const platform::Directory& directo
     try {
         return {exitStatusOf(setup::runSetup(console, directory)), ""};
     } catch (const console::Terminated& terminated) {
-        return {program::exitStatusForSignal(terminated.signal()), ""};
+        return {process::exitStatusForSignal(terminated.signal()), ""};
     } catch (const std::bad_alloc&) {
-        return {program::kExitFailure, "TELCONF: out of memory"};
+        return {process::kExitFailure, "TELCONF: out of memory"};
     } catch (const std::exception& error) {
-        return {program::kExitFailure, std::string("TELCONF: ") + error.what()};
+        return {process::kExitFailure, std::string("TELCONF: ") + error.what()};
     } catch (...) {
-        return {program::kExitFailure, "TELCONF: an unknown failure"};
+        return {process::kExitFailure, "TELCONF: an unknown failure"};
     }
 }
 
 }  // namespace
 
 int exitStatusOf(setup::SetupOutcome outcome) {
-    return outcome == setup::SetupOutcome::Saved ? program::kExitSuccess : program::kExitFailure;
+    return outcome == setup::SetupOutcome::Saved ? process::kExitSuccess : process::kExitFailure;
 }
 
 int runTelconf(console::Console& console, const platform::Directory& directory,
-               program::TextOutput& errors) {
+               process::TextOutput& errors) {
     Ending ending = runCatching(console, directory);
     try {
         console.finish();
     } catch (const std::exception& error) {
         // The terminal backend's destructor still restores the modes.
         if (ending.failure.empty()) ending.failure = std::string("TELCONF: ") + error.what();
-        ending.status = program::kExitFailure;
+        ending.status = process::kExitFailure;
     }
     if (!ending.failure.empty()) errors.writeLine(ending.failure);
     return ending.status;

@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "platform/files.h"
-#include "program/text_output.h"
+#include "process/text_output.h"
 #include "setup/setup_questionnaire.h"
 
 namespace telidx::telconf {
@@ -15,10 +15,10 @@ int exitStatusOf(setup::SetupOutcome outcome);
 
 // Runs the questionnaire on PHONE.CFG in the directory and finishes the
 // console. Returns exitStatusOf the outcome; 128 + signal when a termination
-// signal ended a wait (nothing is written then); program::kExitFailure for
+// signal ended a wait (nothing is written then); process::kExitFailure for
 // any other exception, with a one-line message on errors, printed after the
 // terminal was restored.
 int runTelconf(console::Console& console, const platform::Directory& directory,
-               program::TextOutput& errors);
+               process::TextOutput& errors);
 
 }  // namespace telidx::telconf

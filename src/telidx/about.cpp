@@ -10,7 +10,7 @@ namespace telidx::app {
 namespace {
 
 constexpr std::array kOptions{
-    program::kHelpOption, program::kVersionOption, kExportVCardOption,
+    process::kHelpOption, process::kVersionOption, kExportVCardOption,
     kExportCsvOption,     kImportOption,           kOutputOption,
     kVCardVersionOption,  kPasswordOption,         kSplitOption,
 };
@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 4> kForms{
     "--import=FILE -o NAME.FON [--password] [--split]",
 };
 
-constexpr program::About kAbout{
+constexpr process::About kAbout{
     .name = "telidx",
     .package = "TELIDX",
     .version = TELIDX_VERSION,
@@ -55,7 +55,7 @@ constexpr program::About kAbout{
 
 }  // namespace
 
-const program::About& telidxAbout() {
+const process::About& telidxAbout() {
     return kAbout;
 }
 

@@ -5,10 +5,10 @@
 // command line holds them.
 #pragma once
 
-#include "program/invocation.h"
+#include "process/invocation.h"
 
 namespace telidx::app {
 
-const program::About& telidxAbout();
+const process::About& telidxAbout();
 
 }  // namespace telidx::app

@@ -12,9 +12,9 @@
 namespace telidx::app {
 namespace {
 
-using program::CommandLine;
-using program::GivenOption;
-using program::Option;
+using process::CommandLine;
+using process::GivenOption;
+using process::Option;
 
 constexpr std::array kCommands{&kExportVCardOption, &kExportCsvOption, &kImportOption};
 
@@ -122,19 +122,19 @@ Request checkedRequest(const CommandLine& line) {
 
 }  // namespace
 
-std::variant<Request, program::UsageError> requestOf(const CommandLine& line) {
+std::variant<Request, process::UsageError> requestOf(const CommandLine& line) {
     try {
         return checkedRequest(line);
     } catch (const Refusal& refusal) {
-        return program::UsageError{refusal.message};
+        return process::UsageError{refusal.message};
     }
 }
 
-int runInvocation(const program::Invocation& invocation, program::TextOutput& errors,
+int runInvocation(const process::Invocation& invocation, process::TextOutput& errors,
                   const CommandIoSource& commandIo, const std::function<int()>& runScreens) {
     const auto request = requestOf(invocation.commandLine);
-    if (const auto* error = std::get_if<program::UsageError>(&request)) {
-        return program::refuseCommandLine(invocation.invoked, error->message, errors);
+    if (const auto* error = std::get_if<process::UsageError>(&request)) {
+        return process::refuseCommandLine(invocation.invoked, error->message, errors);
     }
     const Request& asked = std::get<Request>(request);
     if (const auto* exported = std::get_if<contacts::ExportRequest>(&asked)) {

@@ -6,7 +6,7 @@
 //   telidx --import=FILE -o NAME.FON [--password] [--split]
 //
 // They are rows of the program's one option table (about.cpp), read by the
-// one parser (program/command_line.h); this file says what they mean
+// one parser (process/command_line.h); this file says what they mean
 // together and refuses what does not go together.
 #pragma once
 
@@ -14,25 +14,25 @@
 #include <variant>
 
 #include "contacts/contacts_command.h"
-#include "program/command_line.h"
-#include "program/invocation.h"
-#include "program/text_output.h"
+#include "process/command_line.h"
+#include "process/invocation.h"
+#include "process/text_output.h"
 
 namespace telidx::app {
 
-inline constexpr program::Option kExportVCardOption{"export-vcard", "BOOK",
+inline constexpr process::Option kExportVCardOption{"export-vcard", "BOOK",
                                                     "write phone book file BOOK as vCards"};
-inline constexpr program::Option kExportCsvOption{"export-csv", "BOOK",
+inline constexpr process::Option kExportCsvOption{"export-csv", "BOOK",
                                                   "write phone book file BOOK as CSV"};
-inline constexpr program::Option kImportOption{"import", "FILE",
+inline constexpr process::Option kImportOption{"import", "FILE",
                                                "read vCards or CSV into a new phone book"};
-inline constexpr program::Option kOutputOption{"output", "FILE",
+inline constexpr process::Option kOutputOption{"output", "FILE",
                                                "the export's file, the import's NAME.FON", 'o'};
-inline constexpr program::Option kVCardVersionOption{"vcard-version", "VERSION",
+inline constexpr process::Option kVCardVersionOption{"vcard-version", "VERSION",
                                                      "vCard 4.0 (the default) or 3.0"};
-inline constexpr program::Option kPasswordOption{"password", "",
+inline constexpr process::Option kPasswordOption{"password", "",
                                                  "protect the new phone book (asked twice)"};
-inline constexpr program::Option kSplitOption{"split", "",
+inline constexpr process::Option kSplitOption{"split", "",
                                               "over 100 contacts: NAME1.FON, NAME2.FON, ..."};
 
 // None of the options: the screens run.
@@ -43,7 +43,7 @@ using Request = std::variant<ScreensRequest, contacts::ExportRequest, contacts::
 // option its command does not take or without a command, an import without
 // its new phone book, an option given twice, a vCard version other than
 // 4.0 and 3.0.
-std::variant<Request, program::UsageError> requestOf(const program::CommandLine& line);
+std::variant<Request, process::UsageError> requestOf(const process::CommandLine& line);
 
 // Where an export or import reads and writes, asked for only when one of
 // them runs, so that the screens start without it.
@@ -53,7 +53,7 @@ using CommandIoSource = std::function<contacts::CommandIo&()>;
 // asks for, on commandIo(); runScreens() when it asks for none. Returns the
 // exit status; a command line refused here is a usage error, as the
 // parser's own, told on errors.
-int runInvocation(const program::Invocation& invocation, program::TextOutput& errors,
+int runInvocation(const process::Invocation& invocation, process::TextOutput& errors,
                   const CommandIoSource& commandIo, const std::function<int()>& runScreens);
 
 }  // namespace telidx::app

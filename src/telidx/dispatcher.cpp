@@ -1,8 +1,8 @@
 // Routing between the screens of TELIDX.
 #include "telidx/dispatcher.h"
 
-#include "files/macro_screen.h"
-#include "program/exit_status.h"
+#include "macros/macro_screen.h"
+#include "process/exit_status.h"
 #include "telidx/menus.h"
 #include "telidx/startup.h"
 
@@ -20,7 +20,7 @@ void runFromMainMenu(screen_kit::ProgramState& state) {
                 next = runEditMenu(state);
                 break;
             case Destination::MacroScreen:
-                next = files::showMacroScreen(state);
+                next = macros::showMacroScreen(state);
                 break;
             case Destination::Quit:
                 break;
@@ -34,7 +34,7 @@ int runTelidx(screen_kit::ProgramState& state) {
     if (status != ConfigurationStatus::Loaded) return exitStatusFor(status);
     showTitleScreen(state.console);
     runFromMainMenu(state);
-    return program::kExitSuccess;
+    return process::kExitSuccess;
 }
 
 }  // namespace telidx::app

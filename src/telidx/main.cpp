@@ -8,15 +8,15 @@
 
 #include "console/clock.h"
 #include "contacts/contacts_command.h"
-#include "contacts/password_prompt.h"
-#include "program/exit_status.h"
-#include "program/startup.h"
-#include "program/text_output.h"
+#include "process/exit_status.h"
+#include "process/program_start.h"
+#include "process/text_output.h"
 #include "screen_kit/program_state.h"
 #include "telidx/about.h"
 #include "telidx/command_streams.h"
 #include "telidx/contacts_options.h"
 #include "telidx/telidx_program.h"
+#include "terminal/password_prompt.h"
 #include "terminal/terminfo_terminal.h"
 
 namespace {
@@ -37,11 +37,11 @@ int runOnTerminal() {
             console::Console(std::make_unique<terminal::TerminfoTerminal>(),
                              std::make_unique<console::SystemClock>()),
             platform::Directory("."));
-        return app::runTelidxProgram(state, program::standardError());
+        return app::runTelidxProgram(state, process::standardError());
     } catch (const std::exception& error) {
         // The terminal could not be taken over.
-        program::standardError().write(std::string("TELIDX: ") + error.what() + "\n");
-        return program::kExitFailure;
+        process::standardError().write(std::string("TELIDX: ") + error.what() + "\n");
+        return process::kExitFailure;
     }
 }
 
@@ -49,13 +49,13 @@ int runOnTerminal() {
 
 int main(int argc, char* argv[]) {
     using namespace telidx;
-    const program::Invocation invocation = program::startProgram(app::telidxAbout(), argc, argv);
+    const process::Invocation invocation = process::startProgram(app::telidxAbout(), argc, argv);
     if (invocation.exitStatus) return *invocation.exitStatus;
     // An export or import works on the standard streams, the password
     // typed at the terminal without echo.
     std::optional<app::CommandStreams> streams;
     const auto commandIo = [&streams]() -> contacts::CommandIo& {
-        return streams.emplace(contacts::askPasswordOnTerminal).io();
+        return streams.emplace(terminal::askPasswordOnTerminal).io();
     };
-    return app::runInvocation(invocation, program::standardError(), commandIo, runOnTerminal);
+    return app::runInvocation(invocation, process::standardError(), commandIo, runOnTerminal);
 }

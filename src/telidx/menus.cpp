@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "book_files/load_phone_book.h"
+#include "book_files/save_phone_book.h"
 #include "dialer/dialer_listing.h"
 #include "editing/alphabetize.h"
 #include "editing/change_entry.h"
@@ -11,10 +13,8 @@
 #include "editing/entry_form.h"
 #include "editing/new_phone_book.h"
 #include "editing/view_phone_book.h"
-#include "files/load_phone_book.h"
-#include "files/save_phone_book.h"
-#include "output/print_phone_book.h"
-#include "output/search_book.h"
+#include "printing/print_phone_book.h"
+#include "search/search_book.h"
 #include "text/ascii.h"
 
 namespace telidx::app {
@@ -28,10 +28,10 @@ constexpr std::array<MenuChoice, 9> kMainMenuChoices{{
     {"[ ] START NEW PHONE BOOK", editing::startNewPhoneBook},
     {"[ ] VIEW CURRENT PHONE BOOK", editing::viewPhoneBook},
     {"[ ] EDIT CURRENT PHONE BOOK", goTo<Destination::EditMenu>},
-    {"[ ] PRINT CURRENT PHONE BOOK", output::printPhoneBook},
-    {"[ ] SAVE CURRENT PHONE BOOK", files::savePhoneBook},
-    {"[ ] LOAD A SAVED PHONE BOOK", files::loadPhoneBook},
-    {"[ ] SEARCH CURRENT PHONE BOOK", output::searchBook},
+    {"[ ] PRINT CURRENT PHONE BOOK", printing::printPhoneBook},
+    {"[ ] SAVE CURRENT PHONE BOOK", book_files::savePhoneBook},
+    {"[ ] LOAD A SAVED PHONE BOOK", book_files::loadPhoneBook},
+    {"[ ] SEARCH CURRENT PHONE BOOK", search::searchBook},
     {"[ ] DIALER PROGRAM", dialer::runDialer},
     {"[ ] QUIT PROGRAM", confirmQuit},
 }};

@@ -9,7 +9,7 @@
 
 #include "console/boxes.h"
 #include "platform/directory_listing.h"
-#include "program/exit_status.h"
+#include "process/exit_status.h"
 #include "text/field_reader.h"
 
 namespace telidx::app {
@@ -92,7 +92,7 @@ ConfigurationStatus loadConfiguration(console::Console& console,
 }
 
 int exitStatusFor(ConfigurationStatus status) {
-    return status == ConfigurationStatus::Loaded ? program::kExitSuccess : program::kExitFailure;
+    return status == ConfigurationStatus::Loaded ? process::kExitSuccess : process::kExitFailure;
 }
 
 void showTitleScreen(console::Console& console) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "phonebook/password.h"
-#include "program/exit_status.h"
+#include "process/exit_status.h"
 #include "telidx/dispatcher.h"
 #include "telidx/emergency_save.h"
 
@@ -15,7 +15,7 @@ namespace telidx::app {
 namespace {
 
 struct Ending {
-    int status = program::kExitSuccess;
+    int status = process::kExitSuccess;
     bool saveBook = false;  // also: the program was ended, not quit
     std::string failure;    // a line for standard error, "" for none
 };
@@ -33,13 +33,13 @@ Ending runCatching(screen_kit::ProgramState& state, const ProgramBody& body) {
     try {
         return {body(state), false, ""};
     } catch (const console::Terminated& terminated) {
-        return {program::exitStatusForSignal(terminated.signal()), true, ""};
+        return {process::exitStatusForSignal(terminated.signal()), true, ""};
     } catch (const std::bad_alloc&) {
-        return {program::kExitFailure, true, "TELIDX: out of memory"};
+        return {process::kExitFailure, true, "TELIDX: out of memory"};
     } catch (const std::exception& error) {
-        return {program::kExitFailure, true, std::string("TELIDX: ") + error.what()};
+        return {process::kExitFailure, true, std::string("TELIDX: ") + error.what()};
     } catch (...) {
-        return {program::kExitFailure, true, "TELIDX: an unknown failure"};
+        return {process::kExitFailure, true, "TELIDX: an unknown failure"};
     }
 }
 
@@ -54,7 +54,7 @@ std::string saveBook(screen_kit::ProgramState& state) {
 
 }  // namespace
 
-int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors,
+int runTelidxProgram(screen_kit::ProgramState& state, process::TextOutput& errors,
                      const ProgramBody& body) {
     Ending ending = runCatching(state, body);
     // Saved while the screen is still up, so that the lines below come after
@@ -65,14 +65,14 @@ int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& error
     } catch (const std::exception& error) {
         // The terminal backend's destructor still restores the modes.
         if (ending.failure.empty()) ending.failure = std::string("TELIDX: ") + error.what();
-        ending.status = program::kExitFailure;
+        ending.status = process::kExitFailure;
     }
     if (!ending.failure.empty()) errors.writeLine(ending.failure);
     if (!farewell.empty()) errors.writeLine(farewell);
     return ending.status;
 }
 
-int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors) {
+int runTelidxProgram(screen_kit::ProgramState& state, process::TextOutput& errors) {
     return runTelidxProgram(state, errors, runTelidx);
 }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "program/text_output.h"
+#include "process/text_output.h"
 #include "screen_kit/program_state.h"
 
 namespace telidx::app {
@@ -14,14 +14,14 @@ using ProgramBody = std::function<int(screen_kit::ProgramState&)>;
 
 // Runs body (by default start-up and the screens, runTelidx) and returns the
 // exit status: body's own, 128 + signal when a termination signal ended a
-// wait, program::kExitFailure when an exception reached this level. In the
+// wait, process::kExitFailure when an exception reached this level. In the
 // last two cases a book with unsaved changes goes to SAVEDnnn.FON first.
 // The console is finished in every case (the last screen cleared when the
 // program was ended with a book from a protected file, whose entries it may
 // show), and then the failure and the emergency save are told on errors, one
 // line each.
-int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors,
+int runTelidxProgram(screen_kit::ProgramState& state, process::TextOutput& errors,
                      const ProgramBody& body);
-int runTelidxProgram(screen_kit::ProgramState& state, program::TextOutput& errors);
+int runTelidxProgram(screen_kit::ProgramState& state, process::TextOutput& errors);
 
 }  // namespace telidx::app

@@ -11,9 +11,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "charset/locale_charset.h"
+#include "charset/scoped_locale.h"
 #include "text/cp437.h"
-#include "text/locale_charset.h"
-#include "text/scoped_locale.h"
 #include "text/utf8.h"
 
 namespace telidx::terminal {
@@ -146,7 +146,7 @@ std::optional<GlyphForm> fromLineDrawingSet(std::string_view letters,
     return std::nullopt;
 }
 
-GlyphForm eightBitForm(std::uint8_t glyph, text::CharsetEncoder& charset,
+GlyphForm eightBitForm(std::uint8_t glyph, charset::CharsetEncoder& charset,
                        const std::array<char, 128>& drawn) {
     const char32_t c = text::cp437::toUnicode(glyph);
     if (glyph == 0 || (c >= 0x20 && c < 0x7F)) return {std::string(1, glyph == 0 ? ' ' : char(c))};
@@ -181,18 +181,18 @@ GlyphForm utf8Form(std::uint8_t glyph) {
 }  // namespace
 
 GlyphForms::GlyphForms(std::string_view charset, std::string_view acsc) {
-    if (text::isUtf8Charset(charset)) {
+    if (charset::isUtf8Charset(charset)) {
         // The widths are the UTF-8 locale's; the thread's own is used when it
         // is one, as it is where the terminal's set came from.
         OwnedLocale widths;
-        if (!text::isUtf8Charset(nl_langinfo(CODESET)))
+        if (!charset::isUtf8Charset(nl_langinfo(CODESET)))
             widths.reset(newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr));
-        std::optional<text::ScopedLocale> selected;
+        std::optional<charset::ScopedLocale> selected;
         if (widths) selected.emplace(widths.get());
         for (int glyph = 0; glyph < 256; ++glyph) forms_[glyph] = utf8Form(glyph);
         return;
     }
-    text::CharsetEncoder encoder(charset);
+    charset::CharsetEncoder encoder(charset);
     const std::array<char, 128> drawn = lineDrawingBytes(acsc);
     for (int glyph = 0; glyph < 256; ++glyph) {
         forms_[glyph] = eightBitForm(static_cast<std::uint8_t>(glyph), encoder, drawn);

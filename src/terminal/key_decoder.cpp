@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "text/transliteration.h"
+#include "charset/transliteration.h"
 #include "text/utf8.h"
 
 namespace telidx::terminal {
@@ -153,7 +153,7 @@ Step decodeSs3(std::string_view b) {
 std::optional<std::vector<Key>> characterKeys(char32_t c, const Transliteration& transliteration) {
     // A typed picture character such as U+263C must not arrive as a control
     // byte: only code page 437's text bytes count.
-    if (const auto byte = text::ownCp437Byte(c)) {
+    if (const auto byte = charset::ownCp437Byte(c)) {
         return std::vector<Key>{Key::plain(static_cast<std::uint8_t>(*byte))};
     }
     if (!transliteration) return std::nullopt;
@@ -192,7 +192,7 @@ Step decodeAscii(std::string_view b) {
 
 // A character of the set at the front, starting with a byte above ASCII
 // (UTF-8 when there is no decoder).
-Step decodeCharacter(std::string_view b, std::optional<text::CharsetDecoder>& charset,
+Step decodeCharacter(std::string_view b, std::optional<charset::CharsetDecoder>& charset,
                      const Transliteration& transliteration) {
     const text::Utf8Character c = charset ? charset->decode(b) : text::decodeUtf8(b);
     if (c.status == text::Utf8Character::Status::Incomplete) return Step::needMore();
@@ -203,7 +203,7 @@ Step decodeCharacter(std::string_view b, std::optional<text::CharsetDecoder>& ch
     return Step::refuse(c.length);
 }
 
-Step decodeFront(std::string_view b, std::optional<text::CharsetDecoder>& charset,
+Step decodeFront(std::string_view b, std::optional<charset::CharsetDecoder>& charset,
                  const Transliteration& transliteration) {
     const auto c = static_cast<unsigned char>(b[0]);
     if (c >= 0x80) return decodeCharacter(b, charset, transliteration);
@@ -220,7 +220,7 @@ Step decodeFront(std::string_view b, std::optional<text::CharsetDecoder>& charse
 
 KeyDecoder::KeyDecoder(std::string_view charset, Transliteration transliteration)
     : transliteration_(std::move(transliteration)) {
-    if (!text::isUtf8Charset(charset)) charset_.emplace(charset);
+    if (!charset::isUtf8Charset(charset)) charset_.emplace(charset);
 }
 
 void KeyDecoder::feed(std::string_view bytes) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "charset/locale_charset.h"
 #include "console/keys.h"
-#include "text/locale_charset.h"
 
 namespace telidx::terminal {
 
@@ -45,7 +45,7 @@ class KeyDecoder {
   private:
     void decode();
 
-    std::optional<text::CharsetDecoder> charset_;  // none: UTF-8
+    std::optional<charset::CharsetDecoder> charset_;  // none: UTF-8
     Transliteration transliteration_;
     std::string partial_;
     std::deque<console::Key> keys_;

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "posix/writes.h"
+
 namespace telidx::terminal {
 namespace {
 
@@ -26,8 +28,7 @@ volatile std::sig_atomic_t gSuspend = 0;
 volatile std::sig_atomic_t gCrashRestoreArmed = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
-int gRestoreFd = -1;
-termios gRestoreAttributes{};
+const posix::TerminalModes* gRestoreModes = nullptr;
 char gResetBytes[256];
 std::size_t gResetLength = 0;
 
@@ -69,13 +70,8 @@ extern "C" void onResize(int) {
 
 extern "C" void onCrash(int signal) {
     if (gCrashRestoreArmed) {
-        ::tcsetattr(gRestoreFd, TCSANOW, &gRestoreAttributes);
-        std::size_t done = 0;
-        while (done < gResetLength) {
-            const ssize_t n = ::write(STDOUT_FILENO, gResetBytes + done, gResetLength - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
+        gRestoreModes->restore(TCSANOW);
+        posix::writeAll(STDOUT_FILENO, std::string_view(gResetBytes, gResetLength));
     }
     // The handler was reset to the default on entry; this ends the process
     // with the signal's own action (and core dump).
@@ -173,11 +169,10 @@ void TerminalSignals::stopProcess() const {
     ::sigaction(SIGTSTP, &own, nullptr);
 }
 
-void TerminalSignals::armCrashRestore(int fd, const termios& saved,
+void TerminalSignals::armCrashRestore(const posix::TerminalModes& modes,
                                       std::string_view resetBytes) const {
     gCrashRestoreArmed = 0;
-    gRestoreFd = fd;
-    gRestoreAttributes = saved;
+    gRestoreModes = &modes;
     gResetLength = std::min(resetBytes.size(), sizeof gResetBytes);
     std::memcpy(gResetBytes, resetBytes.data(), gResetLength);
     gCrashRestoreArmed = 1;

@@ -11,11 +11,12 @@
 #pragma once
 
 #include <signal.h>
-#include <termios.h>
 
 #include <array>
 #include <string_view>
 #include <vector>
+
+#include "posix/terminal_modes.h"
 
 namespace telidx::terminal {
 
@@ -45,10 +46,10 @@ class TerminalSignals {
     // system never stops from the terminal).
     void stopProcess() const;
 
-    // What a crash handler restores: the terminal attributes of fd, then the
-    // reset bytes written to standard output. Kept from here on until
-    // disarmCrashRestore().
-    void armCrashRestore(int fd, const termios& saved, std::string_view resetBytes) const;
+    // What a crash handler restores: the terminal's modes as they were,
+    // then the reset bytes written to standard output. The modes are used
+    // (and must live) until disarmCrashRestore().
+    void armCrashRestore(const posix::TerminalModes& modes, std::string_view resetBytes) const;
     void disarmCrashRestore() const;
 
   private:

@@ -12,7 +12,6 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,11 +26,13 @@
 #include <string>
 #include <string_view>
 
+#include "charset/locale_charset.h"
+#include "charset/transliteration.h"
+#include "posix/terminal_modes.h"
+#include "posix/writes.h"
 #include "terminal/glyph_forms.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_signals.h"
-#include "text/locale_charset.h"
-#include "text/transliteration.h"
 
 // term.h defines every capability name as a macro; these clash with
 // ordinary names.
@@ -142,13 +143,10 @@ class FilledCapability {
     mutable std::array<std::optional<std::string>, Screen::kColumns> filled_{};
 };
 
+// A terminal that is gone has nothing more to show: what it did not take is
+// dropped.
 void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal is gone; nothing more to show
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
+    posix::writeAll(fd, bytes);
 }
 
 // The character set the terminal speaks: the locale's (LC_CTYPE from the
@@ -163,7 +161,7 @@ std::string terminalCharset() {
             const std::string_view full(name);
             const std::size_t dot = full.find('.');
             if (dot != std::string_view::npos &&
-                text::isUtf8Charset(full.substr(dot + 1, full.find('@') - dot - 1)) &&
+                charset::isUtf8Charset(full.substr(dot + 1, full.find('@') - dot - 1)) &&
                 std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
                 std::setlocale(LC_CTYPE, "C.utf8");
             }
@@ -171,22 +169,6 @@ std::string terminalCharset() {
         }
     }
     return nl_langinfo(CODESET);
-}
-
-// Raw keys, but the terminal's own interrupt, quit and suspend keys (stty
-// intr, quit, susp: Ctrl-C, Ctrl-\ and Ctrl-Z unless the user chose others)
-// still send their signals, as in any terminal program. A line feed sent to
-// the terminal moves down without returning to column 1, so that it can
-// serve as a cursor move.
-termios rawMode(termios mode) {
-    mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                           ICRNL | IXON | IXOFF);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    mode.c_lflag |= ISIG;
-    mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR | OCRNL);
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    return mode;
 }
 
 // The lines of the notice for a terminal that is too small, short enough
@@ -725,8 +707,8 @@ struct TerminfoTerminal::State {
     std::string finalScreenBytes(const Screen& screen) const;
 
     TerminalSignals signals_;  // first, so that its handlers are in place before any output
-    termios savedInput_{};
-    termios rawInput_{};
+    std::optional<posix::TerminalModes> inputModes_;  // standard input's, as found
+    termios keyByKey_{};
     std::optional<TerminfoEntry> terminfo_;
     Capabilities caps_;
     int rows_ = Screen::kRows;
@@ -734,7 +716,7 @@ struct TerminfoTerminal::State {
     ScreenWriter writer_{caps_};
 
     KeyDecoder decoder_;
-    std::optional<text::Transliterator> transliterator_;
+    std::optional<charset::Transliterator> transliterator_;
     bool transliterationFailed_ = false;
     SteadyClock::time_point partialSince_{};
     bool inputClosed_ = false;
@@ -750,9 +732,8 @@ TerminfoTerminal::State::State() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         throw std::runtime_error("standard input and output must be a terminal");
     }
-    if (::tcgetattr(STDIN_FILENO, &savedInput_) != 0) {
-        throw std::runtime_error("cannot read the terminal settings");
-    }
+    inputModes_ = posix::TerminalModes::read(STDIN_FILENO, TCSADRAIN);
+    if (!inputModes_) throw std::runtime_error("cannot read the terminal settings");
     const std::string charset = terminalCharset();
     decoder_ = KeyDecoder(charset, [this](char32_t c) { return transliterate(c); });
     terminfo_.emplace();
@@ -762,17 +743,16 @@ TerminfoTerminal::State::State() {
     if (caps_.cup.empty() || caps_.clear.empty()) {
         throw std::runtime_error("the terminal type (TERM) cannot place the cursor");
     }
-    rawInput_ = rawMode(savedInput_);
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
+    keyByKey_ = posix::keyByKeyModes(inputModes_->original());
+    inputModes_->apply(keyByKey_);
     // Where standard output is another terminal, its line feed may also
     // return to column 1 and cannot serve as a move down.
-    termios output{};
-    if (::tcgetattr(STDOUT_FILENO, &output) == 0 && (output.c_oflag & OPOST) &&
-        (output.c_oflag & ONLCR) && caps_.cud1 == "\n") {
+    if (const auto output = posix::TerminalModes::read(STDOUT_FILENO);
+        output && (output->original().c_oflag & OPOST) && (output->original().c_oflag & ONLCR) &&
+        caps_.cud1 == "\n") {
         caps_.cud1.clear();
     }
-    signals_.armCrashRestore(STDIN_FILENO, savedInput_,
-                             caps_.rmacs + caps_.sgr0 + caps_.cnorm + caps_.rmcup);
+    signals_.armCrashRestore(*inputModes_, caps_.rmacs + caps_.sgr0 + caps_.cnorm + caps_.rmcup);
     readTerminalSize();
     writeAll(STDOUT_FILENO, enteringBytes());
     if (tooSmall_) askToGrow();
@@ -876,7 +856,7 @@ void TerminfoTerminal::State::serviceSignals() {
 void TerminfoTerminal::State::suspend() {
     leaveTerminal();
     signals_.stopProcess();
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
+    inputModes_->apply(keyByKey_);
     writeAll(STDOUT_FILENO, enteringBytes());
     // The continue signal's redraw is this one.
     signals_.takeResize();
@@ -887,7 +867,7 @@ void TerminfoTerminal::State::suspend() {
 void TerminfoTerminal::State::onResize() {
     // A resume after a stop lands here too: the shell may have changed the
     // modes meanwhile.
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &rawInput_);
+    inputModes_->apply(keyByKey_);
     readTerminalSize();
     redraw();
 }
@@ -962,7 +942,7 @@ std::string TerminfoTerminal::State::leavingBytes() {
 
 void TerminfoTerminal::State::leaveTerminal() {
     writeAll(STDOUT_FILENO, leavingBytes());
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &savedInput_);
+    inputModes_->restore();
 }
 
 std::string TerminfoTerminal::State::enteringBytes() {

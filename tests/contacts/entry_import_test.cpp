@@ -77,7 +77,7 @@ TEST(EntryImport, FieldsAreMadeWhatLineInputCouldHaveTypedAndEachChangeIsReporte
          {"Company: 王: no code page 437 form (a ? in the place of each); bytes 0xC3 0xFF are "
           "not UTF-8 (a ? in the place of each)"}},
     };
-    text::Transliterator transliterator;
+    charset::Transliterator transliterator;
     for (const FieldCase& c : cases) {
         const ImportedEntry imported = importEntry(c.contact, 1, transliterator);
         EXPECT_EQ(imported.entry.field(c.field), c.expected) << c.what;
@@ -91,7 +91,7 @@ TEST(EntryImport, ExtrasGoIntoTheCommentAsFarAsTheyFitAndTheRestIsNamed) {
     contact.extras = {{"EMAIL", "someone@example.com"},  // 26 characters: no room
                       {"TEL (work)", "12345"},           // 17 with its separator: fits
                       {"URL", "x"}};                     // 6 more: no room any longer
-    text::Transliterator transliterator;
+    charset::Transliterator transliterator;
     const ImportedEntry imported = importEntry(contact, 4, transliterator);
     EXPECT_EQ(imported.entry.comment, std::string(230, 'n') + "; TEL (work): 12345");
     EXPECT_EQ(imported.entry.comment.size(), 249u);
@@ -105,7 +105,7 @@ TEST(EntryImport, ExtrasAloneMakeTheComment) {
     Contact contact;
     contact.extras = {{"EMAIL (home)", "Øyvind@example.no"}, {"Country", "Norge"}};
     contact.leftOut = {"PHOTO", "X-ABUID"};
-    text::Transliterator transliterator;
+    charset::Transliterator transliterator;
     const ImportedEntry imported = importEntry(contact, 1, transliterator);
     EXPECT_EQ(imported.entry.comment, "EMAIL (home): Oyvind@example.no; Country: Norge");
     EXPECT_EQ(imported.report.changes,

@@ -26,11 +26,12 @@
 #include <thread>
 #include <utility>
 
-#include "platform/posix.h"
+#include "posix/descriptors.h"
+#include "posix/writes.h"
 
 namespace telidx::testing {
 
-using platform::posix::UniqueFd;
+using posix::UniqueFd;
 
 inline int checked(int result, const char* what) {
     if (result < 0) throw std::system_error(errno, std::generic_category(), what);

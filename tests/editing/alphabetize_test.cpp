@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "support/scenario.h"
-#include "telidx/menus.h"
 
 namespace telidx::editing {
 namespace {
@@ -127,40 +126,34 @@ TEST(SortByLastName, AFullBookMatchesAStableSort) {
 
 class AlphabetizeTest : public ScenarioTest {
   protected:
-    void showMenuThenAlphabetize() {
-        keys("<Down><Down><Down><Enter>");
-        ASSERT_EQ(screen_kit::chooseFromMenu(console(), app::editMenu()), 3u);
+    void alphabetizeAndAcknowledge() {
         keys("k");
         EXPECT_EQ(alphabetize(state()), Destination::EditMenu);
         EXPECT_EQ(terminal().keysLeft(), 0u);
     }
 };
 
-TEST_F(AlphabetizeTest, SortsOverTheEditMenu) {
+TEST_F(AlphabetizeTest, SortsAndSaysSo) {
     addEntry({"ONE", "", "ZULU"});
     addEntry({"TWO", "", "ALPHA"});
-    showMenuThenAlphabetize();
+    alphabetizeAndAcknowledge();
     EXPECT_EQ(book().entry(1).company, "TWO");
     EXPECT_EQ(book().entry(2).company, "ONE");
     EXPECT_TRUE(state().bookChanged);
     EXPECT_EQ(text(17, 3, 58), "LIST ALPHABETIZED. PRESS ANU KEY TO RETURN TO EDIT MENU...");
-    EXPECT_EQ(cell(17, 3).fg, 10);
-    EXPECT_EQ(text(4, 36, 9), "EDIT MENU");
-    EXPECT_EQ(text(22, 14, 18), "PHONE BOOK PROGRAM");
 }
 
 TEST_F(AlphabetizeTest, OneEntryIsAlreadyInOrder) {
     addEntry({"ONE", "", "ZULU"});
-    showMenuThenAlphabetize();
+    alphabetizeAndAcknowledge();
     EXPECT_FALSE(state().bookChanged);
     EXPECT_EQ(text(17, 3, 58), "LIST ALPHABETIZED. PRESS ANU KEY TO RETURN TO EDIT MENU...");
 }
 
 TEST_F(AlphabetizeTest, AnEmptyBookIsRefused) {
-    showMenuThenAlphabetize();
+    alphabetizeAndAcknowledge();
     EXPECT_EQ(text(17, 3, 34), "THERE IS NO LIST TO ALPHABETIZE!!!");
     EXPECT_EQ(text(18, 3, 28), "PRESS ANY KEY TO CONTINUE...");
-    EXPECT_EQ(cell(18, 3).fg, 10);
     EXPECT_FALSE(state().bookChanged);
 }
 

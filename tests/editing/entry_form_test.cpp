@@ -9,7 +9,6 @@
 
 #include "editing/new_phone_book.h"
 #include "support/scenario.h"
-#include "telidx/menus.h"
 
 namespace telidx::editing {
 namespace {
@@ -104,26 +103,6 @@ TEST_F(EntryFormTest, HundredEntriesEndWithoutAFullStop) {
     EXPECT_EQ(text(21, 5, 30), "YOU HAVE ENTERED  100 RECORDS ");
     // The closing lines stand on the last form, under its filled prompts.
     EXPECT_EQ(text(18, 5, 15), "INPUT COMMENT: ");
-}
-
-TEST_F(EntryFormTest, AddingToAFullBookShowsTheClosingLinesOverTheEditMenu) {
-    fillBook(100);
-    keys("<Down><Enter>");
-    ASSERT_EQ(screen_kit::chooseFromMenu(console(), app::editMenu()), 1u);
-    keys("k");
-    EXPECT_EQ(addEntries(state()), Destination::EditMenu);
-    EXPECT_EQ(terminal().keysLeft(), 0u);
-    EXPECT_EQ(book().entryCount(), 100);
-    EXPECT_FALSE(state().bookChanged);
-    EXPECT_EQ(text(4, 36, 9), "EDIT MENU");
-    EXPECT_EQ(text(8, 26, 24), "[\x0F] ADD AN ENTRY TO LIST");
-    EXPECT_EQ(text(20, 5, 34), "YOU HAVE FINISHED ENTERING RECORDS");
-    // Over the banner's box, which goes on after the text.
-    EXPECT_EQ(text(21, 5, 30), "YOU HAVE ENTERED  100 RECORDS\xC4");
-    EXPECT_EQ(text(22, 14, 18), "PHONE BOOK PROGRAM");
-    EXPECT_EQ(text(23, 5, 39), "PRESS ANY KEY TO RETURN TO EDIT MENU...");
-    EXPECT_EQ(cell(20, 5).fg, 10);
-    EXPECT_EQ(cell(20, 5).bg, 0);
 }
 
 class NewPhoneBookTest : public EntryFormTest {};

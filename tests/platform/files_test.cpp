@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/posix.h"
+#include "posix/descriptors.h"
+#include "posix/writes.h"
 #include "support/failures.h"
 #include "support/file_modes.h"
 #include "support/temp_dir.h"

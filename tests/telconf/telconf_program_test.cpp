@@ -8,8 +8,8 @@
 
 #include <csignal>
 
-#include "program/exit_status.h"
-#include "program/text_output.h"
+#include "process/exit_status.h"
+#include "process/text_output.h"
 #include "setup/setup_questionnaire.h"
 #include "support/scenario.h"
 
@@ -22,7 +22,7 @@ class TelconfTest : public telidx::testing::ScenarioTest {
   protected:
     int run() { return runTelconf(console(), state().directory, errors); }
 
-    program::StringOutput errors;
+    process::StringOutput errors;
 };
 
 struct OutcomeCase {
@@ -52,17 +52,17 @@ TEST_P(OutcomeTest, StatusScreenAndFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Telconf, OutcomeTest,
-    ::testing::Values(OutcomeCase{"NoModemIsWritten", "N<Enter>", program::kExitSuccess,
+    ::testing::Values(OutcomeCase{"NoModemIsWritten", "N<Enter>", process::kExitSuccess,
                                   "YOUR CONFIGURATION INFO HAS BEEN SAVED....",
                                   "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n"},
                       OutcomeCase{"ModemIsWritten", "y<Enter>2<Enter>3<Enter>1<Enter>ATZ<Enter>",
-                                  program::kExitSuccess,
+                                  process::kExitSuccess,
                                   "YOUR CONFIGURATION INFO HAS BEEN SAVED....",
                                   "COM2:1200\r\nATDT\r\nATZ\r\n"},
-                      OutcomeCase{"PortOutOfRangeAborts", "y<Enter>3<Enter>", program::kExitFailure,
+                      OutcomeCase{"PortOutOfRangeAborts", "y<Enter>3<Enter>", process::kExitFailure,
                                   "YOU MUST ANSWER ALL QUESTIONS....", kOldConfig},
                       OutcomeCase{"EmptyInitStringAborts",
-                                  "y<Enter>1<Enter>1<Enter>1<Enter><Enter>", program::kExitFailure,
+                                  "y<Enter>1<Enter>1<Enter>1<Enter><Enter>", process::kExitFailure,
                                   "YOU MUST ANSWER ALL QUESTIONS....", kOldConfig}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -70,7 +70,7 @@ TEST_F(TelconfTest, WriteFailureEndsAsAFailure) {
     keys("N<Enter>");
 
     EXPECT_EQ(runTelconf(console(), platform::Directory(dir() / "gone"), errors),
-              program::kExitFailure);
+              process::kExitFailure);
 
     EXPECT_TRUE(terminal().finished());
     EXPECT_EQ(row(2), "PHONE.CFG WAS NOT CHANGED.");
@@ -92,7 +92,7 @@ TEST_F(TelconfTest, UnexpectedFailureIsReportedAfterTheTerminalIsRestored) {
     dir().write("PHONE.CFG", kOldConfig);
     keys("y<Enter>");
 
-    EXPECT_EQ(run(), program::kExitFailure);
+    EXPECT_EQ(run(), process::kExitFailure);
 
     EXPECT_TRUE(terminal().finished());
     EXPECT_EQ(errors.str(), "TELCONF: the key script is used up\n");

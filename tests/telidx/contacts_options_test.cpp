@@ -16,7 +16,7 @@
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
 #include "platform/directory_listing.h"
-#include "program/exit_status.h"
+#include "process/exit_status.h"
 #include "support/temp_dir.h"
 #include "telidx/about.h"
 
@@ -48,16 +48,16 @@ std::string described(const contacts::ImportRequest& request) {
 // What the arguments ask for, as text; "error: " and the message when the
 // parser or the options taken together refuse them.
 std::string requestFor(const std::vector<std::string>& arguments) {
-    program::StringOutput out;
-    program::StringOutput errors;
-    const program::Invocation invocation =
-        program::readInvocation(telidxAbout(), "telidx", arguments, out, errors);
+    process::StringOutput out;
+    process::StringOutput errors;
+    const process::Invocation invocation =
+        process::readInvocation(telidxAbout(), "telidx", arguments, out, errors);
     if (invocation.exitStatus) {
         const std::string text = errors.str();
         return "error: " + text.substr(0, text.find('\n')).substr(std::string("telidx: ").size());
     }
     const auto request = requestOf(invocation.commandLine);
-    if (const auto* error = std::get_if<program::UsageError>(&request)) {
+    if (const auto* error = std::get_if<process::UsageError>(&request)) {
         return "error: " + error->message;
     }
     const Request& asked = std::get<Request>(request);
@@ -199,8 +199,8 @@ class Commands : public ::testing::Test {
         messages_.clear();
         err_.str("");
         out_.str("");
-        const program::Invocation invocation =
-            program::readInvocation(telidxAbout(), "telidx", arguments, answers_, messages_);
+        const process::Invocation invocation =
+            process::readInvocation(telidxAbout(), "telidx", arguments, answers_, messages_);
         if (invocation.exitStatus) return *invocation.exitStatus;
         const auto commandIo = [this]() -> contacts::CommandIo& {
             ++commandIoMade_;
@@ -230,8 +230,8 @@ class Commands : public ::testing::Test {
     }
 
     telidx::testing::TempDir dir_;
-    program::StringOutput answers_;
-    program::StringOutput messages_;
+    process::StringOutput answers_;
+    process::StringOutput messages_;
     std::istringstream in_;
     std::ostringstream out_;
     std::ostringstream err_;
@@ -508,7 +508,7 @@ TEST_F(Commands, RefusalsAreUsageErrorsWithTheHintAndDoNothing) {
          "options '--import' and '--export-csv' are two commands; give one"},
     };
     for (const auto& [arguments, message] : cases) {
-        EXPECT_EQ(run(arguments), program::kExitUsage) << message;
+        EXPECT_EQ(run(arguments), process::kExitUsage) << message;
         EXPECT_EQ(err(), "telidx: " + message + "\nTry 'telidx --help' for more information.\n");
         EXPECT_EQ(out(), "");
     }
@@ -520,7 +520,7 @@ TEST_F(Commands, RefusalsAreUsageErrorsWithTheHintAndDoNothing) {
 TEST_F(Commands, HelpShowsEveryFormAndOption) {
     EXPECT_EQ(run({"--import", "in.csv", "--help"}), 0);
     const std::string help = out();
-    EXPECT_EQ(help, program::helpText(telidxAbout(), "telidx"));
+    EXPECT_EQ(help, process::helpText(telidxAbout(), "telidx"));
     EXPECT_EQ(commandIoMade_, 0);
     for (const std::string_view line :
          {"Usage: telidx [OPTION]...\n",

@@ -1,10 +1,13 @@
-// The edit menu: its cells and colours and the limits of its marker.
+// The edit menu: its cells and colours, the limits of its marker, and the
+// screens that show their closing lines over it.
 #include "telidx/menus.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "editing/alphabetize.h"
+#include "editing/entry_form.h"
 #include "support/scenario.h"
 
 namespace telidx::app {
@@ -86,6 +89,58 @@ TEST_F(EditMenuTest, EveryDrawingStartsOnTheFirstRow) {
     ASSERT_EQ(chooseRow(), 9);
     keys("<Up><Enter>");
     EXPECT_EQ(chooseRow(), 7);
+}
+
+// A screen chosen on the edit menu leaves the menu standing under its own
+// closing lines.
+class OverTheEditMenuTest : public ScenarioTest {
+  protected:
+    void choose(std::string_view downs, std::size_t row) {
+        keys(std::string(downs) + "<Enter>");
+        ASSERT_EQ(screen_kit::chooseFromMenu(console(), editMenu()), row);
+        keys("k");
+    }
+};
+
+TEST_F(OverTheEditMenuTest, AlphabetizingSortsAndSaysSoOverTheMenu) {
+    addEntry({"ONE", "", "ZULU"});
+    addEntry({"TWO", "", "ALPHA"});
+    choose("<Down><Down><Down>", 3);
+    EXPECT_EQ(editing::alphabetize(state()), screen_kit::Destination::EditMenu);
+    EXPECT_EQ(terminal().keysLeft(), 0u);
+    EXPECT_EQ(book().entry(1).company, "TWO");
+    EXPECT_EQ(book().entry(2).company, "ONE");
+    EXPECT_TRUE(state().bookChanged);
+    EXPECT_EQ(text(17, 3, 58), "LIST ALPHABETIZED. PRESS ANU KEY TO RETURN TO EDIT MENU...");
+    EXPECT_EQ(cell(17, 3).fg, 10);
+    EXPECT_EQ(text(4, 36, 9), "EDIT MENU");
+    EXPECT_EQ(text(22, 14, 18), "PHONE BOOK PROGRAM");
+}
+
+TEST_F(OverTheEditMenuTest, AlphabetizingAnEmptyBookIsRefusedInTheMenusColours) {
+    choose("<Down><Down><Down>", 3);
+    EXPECT_EQ(editing::alphabetize(state()), screen_kit::Destination::EditMenu);
+    EXPECT_EQ(text(17, 3, 34), "THERE IS NO LIST TO ALPHABETIZE!!!");
+    EXPECT_EQ(text(18, 3, 28), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(cell(18, 3).fg, 10);
+}
+
+TEST_F(OverTheEditMenuTest, AddingToAFullBookShowsTheClosingLinesOverTheMenu) {
+    for (int i = 1; i <= 100; ++i) addEntry({"OLD" + std::to_string(i)});
+    choose("<Down>", 1);
+    EXPECT_EQ(editing::addEntries(state()), screen_kit::Destination::EditMenu);
+    EXPECT_EQ(terminal().keysLeft(), 0u);
+    EXPECT_EQ(book().entryCount(), 100);
+    EXPECT_FALSE(state().bookChanged);
+    EXPECT_EQ(text(4, 36, 9), "EDIT MENU");
+    EXPECT_EQ(text(8, 26, 24), "[\x0F] ADD AN ENTRY TO LIST");
+    EXPECT_EQ(text(20, 5, 34), "YOU HAVE FINISHED ENTERING RECORDS");
+    // Over the banner's box, which goes on after the text.
+    EXPECT_EQ(text(21, 5, 30), "YOU HAVE ENTERED  100 RECORDS\xC4");
+    EXPECT_EQ(text(22, 14, 18), "PHONE BOOK PROGRAM");
+    EXPECT_EQ(text(23, 5, 39), "PRESS ANY KEY TO RETURN TO EDIT MENU...");
+    EXPECT_EQ(cell(20, 5).fg, 10);
+    EXPECT_EQ(cell(20, 5).bg, 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "program/exit_status.h"
+#include "process/exit_status.h"
 #include "support/scenario.h"
 #include "telidx/dispatcher.h"
 
@@ -184,7 +184,7 @@ TEST_F(MainMenuTest, WholeRunFromStartUpToQuit) {
 }
 
 TEST_F(MainMenuTest, WithoutConfigurationTheTitleNeverShows) {
-    EXPECT_EQ(runTelidx(state()), program::kExitFailure);
+    EXPECT_EQ(runTelidx(state()), process::kExitFailure);
     EXPECT_EQ(row(1), "YOU MUST RUN THE SETUP PROGRAM BEFORE RUNNING PHONE BOOK");
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "program/exit_status.h"
+#include "process/exit_status.h"
 #include "support/scenario.h"
 
 namespace telidx::app {
@@ -36,7 +36,7 @@ TEST_F(StartupTest, AModemPortGetsTheLineSettingsAndACommaCutsTheInitString) {
 TEST_F(StartupTest, NoConfigurationShowsTheSetupMessage) {
     dir().write("PHONE.TXT", "COM1:9600\r\nATDT\r\nATZ\r\n");
     EXPECT_EQ(load(), ConfigurationStatus::Missing);
-    EXPECT_EQ(exitStatusFor(ConfigurationStatus::Missing), program::kExitFailure);
+    EXPECT_EQ(exitStatusFor(ConfigurationStatus::Missing), process::kExitFailure);
     EXPECT_EQ(row(1), "YOU MUST RUN THE SETUP PROGRAM BEFORE RUNNING PHONE BOOK");
     EXPECT_EQ(row(2), "TO RUN THE SETUP PROGRAM TYPE 'TELCONF' AT THE DOS PROMPT");
     EXPECT_EQ(cell(1, 1).fg, 7);
@@ -57,7 +57,7 @@ TEST_F(StartupTest, AnEmptyFirstValueCountsAsNoConfiguration) {
 TEST_F(StartupTest, FewerThanThreeValuesOrJunkEndWithAClearMessage) {
     dir().write("PHONE.CFG", "COM1:9600\r\nATDT\r\n");
     EXPECT_EQ(load(), ConfigurationStatus::Unreadable);
-    EXPECT_EQ(exitStatusFor(ConfigurationStatus::Unreadable), program::kExitFailure);
+    EXPECT_EQ(exitStatusFor(ConfigurationStatus::Unreadable), process::kExitFailure);
     EXPECT_NE(row(1).find("PHONE.CFG COULD NOT BE READ"), std::string::npos);
     EXPECT_NE(row(2).find("TELCONF"), std::string::npos);
 }

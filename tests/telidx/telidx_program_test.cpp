@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "program/exit_status.h"
-#include "program/text_output.h"
+#include "process/exit_status.h"
+#include "process/text_output.h"
 #include "support/scenario.h"
 
 namespace telidx::app {
@@ -34,7 +34,7 @@ class TelidxProgramTest : public testing::ScenarioTest {
         return runTelidxProgram(state(), errors, body);
     }
 
-    program::StringOutput errors;
+    process::StringOutput errors;
 };
 
 struct EndingCase {
@@ -65,10 +65,10 @@ TEST_P(EndingTest, StatusSaveAndMessages) {
 }
 
 int quits(screen_kit::ProgramState&) {
-    return program::kExitSuccess;
+    return process::kExitSuccess;
 }
 int endsWithTheSetupMessage(screen_kit::ProgramState&) {
-    return program::kExitFailure;
+    return process::kExitFailure;
 }
 int isTerminated(screen_kit::ProgramState&) {
     throw console::Terminated(SIGHUP);
@@ -87,19 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
     Telidx, EndingTest,
     ::testing::Values(
         // Quitting leaves the book behind, as the quit question warns.
-        EndingCase{"Quit", quits, program::kExitSuccess, "", false},
-        EndingCase{"BodysOwnFailure", endsWithTheSetupMessage, program::kExitFailure, "", false},
+        EndingCase{"Quit", quits, process::kExitSuccess, "", false},
+        EndingCase{"BodysOwnFailure", endsWithTheSetupMessage, process::kExitFailure, "", false},
         EndingCase{"Signal", isTerminated, 128 + SIGHUP, "", true},
-        EndingCase{"OutOfMemory", runsOutOfMemory, program::kExitFailure, "TELIDX: out of memory\n",
+        EndingCase{"OutOfMemory", runsOutOfMemory, process::kExitFailure, "TELIDX: out of memory\n",
                    true},
-        EndingCase{"Error", failsWithAnError, program::kExitFailure, "TELIDX: the disk went away\n",
+        EndingCase{"Error", failsWithAnError, process::kExitFailure, "TELIDX: the disk went away\n",
                    true},
-        EndingCase{"NoStandardException", throwsSomethingElse, program::kExitFailure,
+        EndingCase{"NoStandardException", throwsSomethingElse, process::kExitFailure,
                    "TELIDX: an unknown failure\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TelidxProgramTest, AFailureWithNothingUnsavedWritesNoFile) {
-    EXPECT_EQ(runTelidxProgram(state(), errors, runsOutOfMemory), program::kExitFailure);
+    EXPECT_EQ(runTelidxProgram(state(), errors, runsOutOfMemory), process::kExitFailure);
 
     EXPECT_TRUE(terminal().finished());
     EXPECT_FALSE(dir().exists("SAVED001.FON"));
@@ -112,7 +112,7 @@ TEST_F(TelidxProgramTest, AFailedEmergencySaveIsToldAfterTheFailure) {
         throw std::bad_alloc();
     };
 
-    EXPECT_EQ(runWithUnsavedBook(failsWhereNothingCanBeWritten), program::kExitFailure);
+    EXPECT_EQ(runWithUnsavedBook(failsWhereNothingCanBeWritten), process::kExitFailure);
 
     EXPECT_TRUE(terminal().finished());
     const std::string told = errors.str();
@@ -174,7 +174,7 @@ TEST_F(TelidxProgramTest, AnExceptionOutOfAScreenSavesTheTypedBook) {
     keys("ACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter><Enter><Enter>");
     keys("BETA<Enter>");
 
-    EXPECT_EQ(runTelidxProgram(state(), errors), program::kExitFailure);
+    EXPECT_EQ(runTelidxProgram(state(), errors), process::kExitFailure);
 
     EXPECT_TRUE(terminal().finished());
     EXPECT_EQ(dir().read("SAVED001.FON"), kSavedBook);

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "charset/transliteration.h"
 #include "console/keys.h"
-#include "text/transliteration.h"
 
 namespace telidx::terminal {
 namespace {
@@ -190,7 +190,7 @@ TEST(KeyDecoderTest, CharactersWithoutACodePage437FormAreRefused) {
 // The transliteration the terminal backend gives the decoder: glibc's own,
 // through the program's transliterator.
 Transliteration cLibraryTransliteration() {
-    auto transliterator = std::make_shared<text::Transliterator>();
+    auto transliterator = std::make_shared<charset::Transliterator>();
     return [transliterator](char32_t c) { return transliterator->toCp437(c); };
 }
 
