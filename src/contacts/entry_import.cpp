@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "phonebook/entry_layout.h"
 #include "phonebook/text_lines.h"
 #include "text/ascii.h"
 #include "text/utf8.h"
@@ -16,10 +17,6 @@ using phonebook::PhoneEntry;
 constexpr int kComment = 10;
 constexpr int kLastName = 3;
 constexpr std::string_view kExtraSeparator = "; ";
-
-constexpr std::array<std::string_view, PhoneEntry::kFieldCount> kFieldNames{
-    "Company", "First Name", "Last Name", "Title",        "Address",
-    "City",    "State",      "Zip Code",  "Phone Number", "Comment"};
 
 // A text on its way into a field, and what had to change.
 struct Cleaned {
@@ -163,7 +160,7 @@ std::string nameOf(const Contact& contact) {
 }  // namespace
 
 std::string_view fieldName(int field) {
-    return kFieldNames.at(static_cast<std::size_t>(field - 1));
+    return phonebook::fieldLayout(field).name;
 }
 
 ImportedEntry importEntry(const Contact& contact, int number,

@@ -6,6 +6,7 @@
 
 #include "editing/entry_choice.h"
 #include "editing/entry_form.h"
+#include "phonebook/entry_layout.h"
 #include "screen_kit/entry_display.h"
 #include "text/ascii.h"
 
@@ -38,8 +39,8 @@ void retypeFields(screen_kit::ProgramState& state, int position) {
     console.printLine("TYPE A '/' ALONE FOR NO CHANGE");
     console.printLine("");
     for (int field = 1; field <= phonebook::PhoneEntry::kFieldCount; ++field) {
-        const std::string typed = console.inputText(
-            kFieldPrompts[static_cast<std::size_t>(field - 1)], console::PromptForm::Plain);
+        const std::string typed =
+            console.inputText(phonebook::fieldLayout(field).formPrompt, console::PromptForm::Plain);
         entry.field(field) = typed == "/" ? saved.field(field) : typed;
         if (entry.field(field) != saved.field(field)) state.bookChanged = true;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/boxes.h"
+#include "phonebook/entry_layout.h"
 
 namespace telidx::editing {
 namespace {
@@ -24,8 +25,7 @@ void drawForm(console::Console& console) {
 
 std::string askField(console::Console& console, int field) {
     console.locate(kCompanyRow + field - 1, kPromptColumn);
-    return console.inputText(kFieldPrompts[static_cast<std::size_t>(field - 1)],
-                             console::PromptForm::Plain);
+    return console.inputText(phonebook::fieldLayout(field).formPrompt, console::PromptForm::Plain);
 }
 
 // One form into the slot at position; false when "." ended entering.

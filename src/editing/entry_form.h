@@ -12,14 +12,6 @@
 
 namespace telidx::editing {
 
-// The prompt of each field, in the field order; the change screen asks
-// with the same words.
-inline constexpr std::array<std::string_view, phonebook::PhoneEntry::kFieldCount> kFieldPrompts{
-    "INPUT COMPANY NAME: ", "INPUT FIRST NAME: ", "INPUT LAST NAME: ", "INPUT TITLE: ",
-    "INPUT ADDRESS: ",      "INPUT CITY: ",       "INPUT STATE: ",     "INPUT ZIP CODE: ",
-    "INPUT PHONE NUMBER: ", "INPUT COMMENT: ",
-};
-
 // The last line of the closing lines, which says where the user goes next.
 enum class ClosingPrompt { Continue, ReturnToEditMenu };
 

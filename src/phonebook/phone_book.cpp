@@ -2,31 +2,20 @@
 // and typed entry numbers as positions.
 #include "phonebook/phone_book.h"
 
-#include <array>
 #include <cmath>
 #include <utility>
 
+#include "phonebook/entry_layout.h"
 #include "text/number_format.h"
 
 namespace telidx::phonebook {
-namespace {
-
-using FieldMember = std::string PhoneEntry::*;
-
-constexpr std::array<FieldMember, PhoneEntry::kFieldCount> kFields{
-    &PhoneEntry::company,     &PhoneEntry::firstName, &PhoneEntry::lastName, &PhoneEntry::title,
-    &PhoneEntry::address,     &PhoneEntry::city,      &PhoneEntry::state,    &PhoneEntry::zipCode,
-    &PhoneEntry::phoneNumber, &PhoneEntry::comment,
-};
-
-}  // namespace
 
 std::string& PhoneEntry::field(int i) {
-    return this->*kFields.at(static_cast<std::size_t>(i - 1));
+    return this->*fieldLayout(i).member;
 }
 
 const std::string& PhoneEntry::field(int i) const {
-    return this->*kFields.at(static_cast<std::size_t>(i - 1));
+    return this->*fieldLayout(i).member;
 }
 
 void PhoneBook::deleteEntry(int position) {

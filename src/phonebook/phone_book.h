@@ -21,6 +21,7 @@ struct PhoneEntry {
     std::string phoneNumber;
     std::string comment;
 
+    // The fields' names and prompts are in entry_layout.h.
     static constexpr int kFieldCount = 10;
     // Field i (1-10) in the fixed order above.
     std::string& field(int i);

@@ -10,6 +10,9 @@
 namespace telidx::phonebook {
 namespace {
 
+// An entry is one line per field.
+constexpr int kLinesPerEntry = PhoneEntry::kFieldCount;
+
 void clearFieldsFrom(PhoneEntry& entry, int firstField) {
     for (int f = firstField; f <= PhoneEntry::kFieldCount; ++f) {
         entry.field(f).clear();
@@ -34,14 +37,14 @@ int readEntry(text::FieldReader& file, PhoneEntry& entry) {
 int countEntriesLeft(text::FieldReader& file) {
     int lines = 0;
     while (file.readLine()) ++lines;
-    return (lines + PhoneEntry::kFieldCount - 1) / PhoneEntry::kFieldCount;
+    return (lines + kLinesPerEntry - 1) / kLinesPerEntry;
 }
 
 }  // namespace
 
 std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& book) {
     std::vector<std::string_view> lines;
-    lines.reserve(1 + static_cast<std::size_t>(book.entryCount()) * PhoneEntry::kFieldCount);
+    lines.reserve(1 + static_cast<std::size_t>(book.entryCount()) * kLinesPerEntry);
     lines.push_back(passwordLine);
     for (int p = 1; p <= book.entryCount(); ++p) {
         for (int f = 1; f <= PhoneEntry::kFieldCount; ++f) {

@@ -6,16 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "phonebook/entry_layout.h"
 #include "screen_kit/entry_display.h"
 #include "text/ascii.h"
 
 namespace telidx::search {
 namespace {
-
-constexpr std::array<std::string_view, phonebook::PhoneEntry::kFieldCount> kFieldMenu = {
-    "1) COMPANY NAME", "2) FIRST NAME", "3) LAST NAME", "4) TITLE",        "5) ADDRESS",
-    "6) CITY",         "7) STATE",      "8) ZIP CODE",  "9) PHONE NUMBER", "10) COMMENT",
-};
 
 constexpr double kPauseAfterMatch = 0.7;
 
@@ -28,7 +24,10 @@ void showFieldMenu(console::Console& console) {
     console.clearScreen();
     console.printLine("SELECT FIELD TO PERFROM SEARCH ON. CHOICES ARE...");
     console.printLine();
-    for (const std::string_view line : kFieldMenu) console.printLine(line);
+    for (int f = 1; f <= phonebook::PhoneEntry::kFieldCount; ++f) {
+        console.printLine(std::to_string(f) + ") " +
+                          std::string(phonebook::fieldLayout(f).searchChoice));
+    }
     console.printLine();
 }
 
