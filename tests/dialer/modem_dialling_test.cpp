@@ -243,9 +243,11 @@ TEST_F(ModemDiallingTest, TheDiallingBoxStandsOverTheListing) {
 }
 
 struct BoxNameCase {
+    const char* name;
     std::string first;
     std::string last;
     std::string shown;
+    friend void PrintTo(const BoxNameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DiallingBoxNameTest : public ModemDiallingTest,
@@ -270,10 +272,13 @@ TEST_P(DiallingBoxNameTest, ShowsTheDisplayNameUpTo23CharactersElseTheLastName) 
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DiallingBoxNameTest,
-    ::testing::Values(BoxNameCase{"ABCDEFGHIJK", "LMNOPQRSTUV", "ABCDEFGHIJK LMNOPQRSTUV"},
-                      BoxNameCase{"ABCDEFGHIJKL", "MNOPQRSTUVW", "MNOPQRSTUVW"},
-                      BoxNameCase{"", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-                      BoxNameCase{"", "", " "}));
+    ::testing::Values(BoxNameCase{"DisplayNameOf23", "ABCDEFGHIJK", "LMNOPQRSTUV",
+                                  "ABCDEFGHIJK LMNOPQRSTUV"},
+                      BoxNameCase{"DisplayNameOf24", "ABCDEFGHIJKL", "MNOPQRSTUVW", "MNOPQRSTUVW"},
+                      BoxNameCase{"LongLastNameAlone", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                      BoxNameCase{"NoNames", "", "", " "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModemDiallingTest, AnEntryWithoutANumberAfterTheFirstOpeningLeavesTheModemInitialised) {
     addEntry("ANN", "SMITH", "");
@@ -420,6 +425,7 @@ struct LockCase {
     const char* name;
     std::function<UniqueFd(const std::string& slave, const std::filesystem::path& lockDirectory)>
         takeLock;
+    friend void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LockedPortTest : public ModemDiallingTest, public ::testing::WithParamInterface<LockCase> {};
