@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/boxes.h"
+#include "dialer/dial_characters.h"
 #include "screen_kit/clipped_text.h"
 #include "screen_kit/entry_display.h"
 
@@ -104,13 +105,14 @@ AfterDial dialOnce(screen_kit::ProgramState& state, const phonebook::PhoneEntry&
     Console& console = state.console;
     SerialPort port = openModem(state, timeouts);
     drawDiallingBox(console, entry);
-    if (entry.phoneNumber.empty()) {
+    const std::string dialled = dialCharacters(entry.phoneNumber);
+    if (!dialsAnything(dialled)) {
         console.clearScreen();
         port.close();
         acknowledge(console, {kNoNumberMessage, kPressAnyKey});
         return AfterDial::Done;
     }
-    port.writeLine(state.modem.dialPrefix + entry.phoneNumber, timeouts.write);
+    port.writeLine(state.modem.dialPrefix + dialled, timeouts.write);
     const console::Key key = console.waitKey();
     port.close();
     return isRedialKey(key) ? AfterDial::Redial : AfterDial::Done;

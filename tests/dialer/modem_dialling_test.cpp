@@ -211,7 +211,7 @@ TEST_F(ModemDiallingTest, RedialWaitsThreeSecondsWithThePortClosed) {
     expectPortOpenExactlyWhileTheBoxWaits();
 }
 
-TEST_F(ModemDiallingTest, TheNumberIsSentExactlyAsStoredWithTheDialPrefix) {
+TEST_F(ModemDiallingTest, TheSeparatorsOfANumberAreSentAsTypedAfterTheDialPrefix) {
     state().modem.dialPrefix = "ATDP";
     addEntry("ANN", "SMITH", "(0 30) 123-45 67");
     keys("<F1>x<F10>");
@@ -219,6 +219,26 @@ TEST_F(ModemDiallingTest, TheNumberIsSentExactlyAsStoredWithTheDialPrefix) {
 
     const std::string expected = line(kInit) + line("ATDP(0 30) 123-45 67");
     EXPECT_EQ(modem().received(expected.size()), expected);
+}
+
+TEST_F(ModemDiallingTest, OnlyDialCharactersReachTheLineWhileTheScreensShowTheNumberAsStored) {
+    const std::string stored = "1-800-FLOWERS ext. 12;W!";
+    addEntry("ANN", "SMITH", stored);
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+    const std::string expected = line(kInit) + line("ATDT1-800-3569377 , 129");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+    EXPECT_EQ(text(6, 47, static_cast<int>(stored.size())), stored) << "the listing behind the box";
+}
+
+TEST_F(ModemDiallingTest, ANumberWithNothingThatDialsHasNoNumberToDial) {
+    addEntry("ANN", "SMITH", " ;-() !@");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    EXPECT_EQ(row(1), "THERE IS NO NUMBER TO DIAL FOR THIS LISTING...");
+    EXPECT_FALSE(keyWaits().back().portHeld);
+    EXPECT_EQ(modem().received(kInit.size() + 1), line(kInit)) << "no dial command";
 }
 
 TEST_F(ModemDiallingTest, TheDiallingBoxStandsOverTheListing) {
