@@ -42,15 +42,6 @@ void acknowledge(Console& console, std::initializer_list<std::string_view> lines
     console.waitKey(console::TypeAhead::Drop);
 }
 
-// The device the port setting names, for messages.
-std::string deviceOf(std::string_view portSpec) {
-    try {
-        return platform::parseSerialSetting(portSpec).device;
-    } catch (const platform::Failure&) {
-        return std::string(portSpec);
-    }
-}
-
 // Reads the modem's reply, dropping it, until its "K"; the whole reply has to
 // come within bound. The deadline is kept on the monotonic clock because the
 // wait itself is the operating system's (poll), not a program pause.
@@ -150,9 +141,10 @@ void dialSelected(screen_kit::ProgramState& state, std::optional<int> position,
     } catch (const ModemDidNotAnswer&) {
         acknowledge(console, {kNotAnsweringMessage});
     } catch (const platform::Failure& error) {
-        acknowledge(console, {"CANNOT USE THE MODEM PORT " + deviceOf(state.modem.portSpec) + ": " +
-                                  error.reason(),
-                              kPressAnyKey});
+        acknowledge(console,
+                    {"CANNOT USE THE MODEM PORT " +
+                         platform::serialDeviceName(state.modem.portSpec) + ": " + error.reason(),
+                     kPressAnyKey});
     }
 }
 

@@ -6,6 +6,7 @@
 #include "dialer/modem_dialling.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -354,6 +355,16 @@ TEST_F(ModemDiallingTest, AKeyTypedBeforeAFailureShowsDoesNotDismissIt) {
     }
 }
 
+TEST_F(ModemDiallingTest, AFailureNamesTheDeviceNotTheWholePortSetting) {
+    state().modem.portSpec = modem().slavePath() + ":2401,N,8,1";
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+    EXPECT_EQ(row(1), "CANNOT USE THE MODEM PORT " + modem().slavePath() +
+                          ": THE PORT SPEED 2401 IS NOT SUPPORTED");
+    EXPECT_EQ(modem().received(), "");
+}
+
 class SilentModemTest : public ModemDiallingTest {
   protected:
     SilentModemTest() : ModemDiallingTest(PtyModem::Behaviour::Silent) {}
@@ -440,10 +451,28 @@ TEST_F(DeafModemTest, APortThatDoesNotTakeTheBytesIsReported) {
     EXPECT_FALSE(keyWaits().back().portHeld);
 }
 
+// Another program's hold on the port: its open descriptor, and whether it
+// claimed the terminal with TIOCEXCL, which stays on the terminal until it
+// is given up (not only until the descriptor closes).
+class HeldPort {
+  public:
+    explicit HeldPort(UniqueFd fd = UniqueFd(), bool exclusive = false)
+        : fd_(std::move(fd)), exclusive_(exclusive) {}
+    HeldPort(HeldPort&&) noexcept = default;
+    HeldPort& operator=(HeldPort&&) = delete;
+    ~HeldPort() {
+        if (exclusive_ && fd_.valid()) ::ioctl(fd_.get(), TIOCNXCL);
+    }
+
+  private:
+    UniqueFd fd_;
+    bool exclusive_;
+};
+
 // The ways another program holds the port.
 struct LockCase {
     const char* name;
-    std::function<UniqueFd(const std::string& slave, const std::filesystem::path& lockDirectory)>
+    std::function<HeldPort(const std::string& slave, const std::filesystem::path& lockDirectory)>
         takeLock;
     friend void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -453,7 +482,7 @@ class LockedPortTest : public ModemDiallingTest, public ::testing::WithParamInte
 TEST_P(LockedPortTest, IsRefusedWithItsMessageAndUsableOnceFree) {
     addEntry("ANN", "SMITH", "555-0101");
     {
-        const UniqueFd lock = GetParam().takeLock(modem().slavePath(), lockDirectory());
+        const HeldPort lock = GetParam().takeLock(modem().slavePath(), lockDirectory());
         keys("<F1>");
         runDialerUntilKeysRunOut();
         EXPECT_EQ(row(1), "CANNOT USE THE MODEM PORT " + modem().slavePath() +
@@ -471,15 +500,24 @@ TEST_P(LockedPortTest, IsRefusedWithItsMessageAndUsableOnceFree) {
     EXPECT_EQ(modem().received(expected.size()), expected);
 }
 
-UniqueFd flockOfAnotherOpenFile(const std::string& slave, const std::filesystem::path&) {
+HeldPort flockOfAnotherOpenFile(const std::string& slave, const std::filesystem::path&) {
     UniqueFd fd(::open(slave.c_str(), O_RDWR | O_NOCTTY));
     EXPECT_GE(fd.get(), 0);
     EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
-    return fd;
+    return HeldPort(std::move(fd));
+}
+
+// A terminal program's claim (TIOCEXCL), which root's opening gets through
+// and must look for.
+HeldPort exclusiveClaimOfATerminalProgram(const std::string& slave, const std::filesystem::path&) {
+    UniqueFd fd(::open(slave.c_str(), O_RDWR | O_NOCTTY));
+    EXPECT_GE(fd.get(), 0);
+    EXPECT_EQ(::ioctl(fd.get(), TIOCEXCL), 0);
+    return HeldPort(std::move(fd), true);
 }
 
 // A UUCP lock file "LCK..pts_N" owned by a live process (init, pid 1).
-UniqueFd lockFileOfALiveProcess(const std::string& slave, const std::filesystem::path& directory) {
+HeldPort lockFileOfALiveProcess(const std::string& slave, const std::filesystem::path& directory) {
     std::string name = slave.substr(std::string_view("/dev/").size());
     std::replace(name.begin(), name.end(), '/', '_');
     std::FILE* file = std::fopen((directory / ("LCK.." + name)).c_str(), "w");
@@ -488,11 +526,12 @@ UniqueFd lockFileOfALiveProcess(const std::string& slave, const std::filesystem:
         std::fprintf(file, "%10d\n", 1);
         std::fclose(file);
     }
-    return UniqueFd();
+    return HeldPort();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, LockedPortTest,
                          ::testing::Values(LockCase{"Flock", flockOfAnotherOpenFile},
+                                           LockCase{"Tiocexcl", exclusiveClaimOfATerminalProgram},
                                            LockCase{"LockFile", lockFileOfALiveProcess}),
                          [](const auto& info) { return std::string(info.param.name); });
 
