@@ -48,6 +48,9 @@ class ObservingTerminal final : public console::Terminal {
         if (wait == console::Wait::Block) beforeWait_();
         return script_.readKey(wait);
     }
+    std::optional<console::Key> readKeyOrInput(int fd, std::chrono::milliseconds timeout) override {
+        return script_.readKeyOrInput(fd, timeout);
+    }
     void discardTypeahead() override { script_.discardTypeahead(); }
     void bell() override { script_.bell(); }
     void checkTerminated() override { script_.checkTerminated(); }
