@@ -19,6 +19,7 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "dialer/dialer_listing.h"
 #include "dialer/pty_modem.h"
 #include "support/scenario.h"
@@ -368,6 +369,117 @@ TEST_F(ModemDiallingTest, AFailureNamesTheDeviceNotTheWholePortSetting) {
     EXPECT_EQ(modem().received(), "");
 }
 
+// How the modem talks and what it answers the initialisation string, and
+// what the dialer makes of it: a dial once it said OK, or the message of a
+// modem that did not take the string (nothing dialled, not initialised).
+struct ResultCase {
+    const char* name;
+    PtyModem::Speech speech;
+    bool answers;
+    std::string message;  // row 1 afterwards; empty: the dial went out
+    friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ModemResultTest : public ModemDiallingTest,
+                        public ::testing::WithParamInterface<ResultCase> {};
+
+constexpr std::string_view kFlowControlInit = "AT&F&K3";
+
+TEST_P(ModemResultTest, TheInitialisationEndsAtTheResultLineAfterTheEcho) {
+    const ResultCase& c = GetParam();
+    state().modem.initString = std::string(kFlowControlInit);
+    modem().setSpeech(c.speech);
+    if (!c.answers) modem().setBehaviour(PtyModem::Behaviour::Silent);
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut(ModemTimeouts{c.answers ? 10s : 300ms, 5s});
+
+    if (c.message.empty()) {
+        const std::string expected = line(kFlowControlInit) + line("ATDT555-0101");
+        EXPECT_EQ(modem().received(expected.size()), expected);
+        EXPECT_EQ(text(11, 23, 10), "   DIALING");
+        EXPECT_TRUE(state().modemInitialised);
+    } else {
+        EXPECT_EQ(row(1), c.message);
+        EXPECT_EQ(row(2), c.message == kNotAnsweringMessage ? "" : "PRESS ANY KEY TO CONTINUE...");
+        EXPECT_EQ(modem().received(), line(kFlowControlInit)) << "nothing dialled";
+        EXPECT_FALSE(state().modemInitialised);
+        EXPECT_FALSE(keyWaits().back().portHeld);
+    }
+}
+
+const std::string kRefused =
+    "THE MODEM REFUSED ITS INITIALIZATION STRING: " + std::string(kFlowControlInit);
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ModemResultTest,
+    ::testing::Values(
+        ResultCase{"WordsWithoutEcho", {false, false}, true, ""},
+        ResultCase{"WordsWithEcho", {true, false}, true, ""},
+        ResultCase{"NumbersWithoutEcho", {false, true}, true, ""},
+        ResultCase{"NumbersWithEcho", {true, true}, true, ""},
+        // The echo holds a K, which is no answer: a modem that echoes and
+        // says nothing (quiet mode) has not answered.
+        ResultCase{
+            "EchoOfAnInitHoldingKAlone", {true, false}, false, std::string(kNotAnsweringMessage)},
+        ResultCase{"ErrorInWords", {true, false, "ERROR", "4"}, true, kRefused},
+        ResultCase{"ErrorAsANumber", {false, true, "ERROR", "4"}, true, kRefused},
+        ResultCase{"AnotherAnswerAsSaid",
+                   {false, false, "NO DIALTONE", "6"},
+                   true,
+                   "THE MODEM ANSWERED NO DIALTONE TO ITS INITIALIZATION STRING: AT&F&K3"},
+        ResultCase{"AnotherNumberWithItsWords",
+                   {false, true, "NO DIALTONE", "6"},
+                   true,
+                   "THE MODEM ANSWERED 6 (NO DIALTONE) TO ITS INITIALIZATION STRING: AT&F&K3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModemDiallingTest, ARefusedInitialisationIsSentAgainAtTheNextDial) {
+    modem().setSpeech({false, false, "ERROR", "4"});
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1> ");
+    runDialerUntilKeysRunOut();
+    EXPECT_EQ(text(2, 32, 19), "PHONE BOOK LISTINGS");
+
+    modem().setSpeech({});
+    keys("<F1>x<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+    const std::string expected = line(kInit) + line(kInit) + line("ATDT555-0101");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+    EXPECT_TRUE(state().modemInitialised);
+}
+
+TEST_F(ModemDiallingTest, ALongMessageIsBrokenAtItsBlanks) {
+    const std::string init = "AT S7=45 S0=0 V1 X4 &C1 &D2 &K3 &Q5 \\N3 %C1 +MS=V34,1,2400,33600";
+    state().modem.initString = init.substr(0, init.find(','));
+    modem().setSpeech({false, false, "ERROR", "4"});
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    const std::string message =
+        "THE MODEM REFUSED ITS INITIALIZATION STRING: " + state().modem.initString;
+    ASSERT_GT(message.size(), 80u);
+    std::string shown = row(1) + " " + row(2);
+    EXPECT_EQ(shown, message);
+    EXPECT_EQ(message.substr(row(1).size(), 1), " ") << "broken at a blank: " << row(1);
+    EXPECT_EQ(row(3), "PRESS ANY KEY TO CONTINUE...");
+}
+
+TEST_F(ModemDiallingTest, AMessageLongerThanTheScreenFitsWithItsLastLine) {
+    // A port path of 2000 characters: 26 rows of message.
+    const std::string path = "/" + std::string(1999, 'p');
+    state().modem.portSpec = path + ":9600,N,8,1";
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    EXPECT_EQ(row(1), "CANNOT USE THE MODEM PORT");
+    EXPECT_EQ(row(24), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(row(25), "");
+    EXPECT_EQ(screen().scrollCount(), 0u);
+}
+
 class SilentModemTest : public ModemDiallingTest {
   protected:
     SilentModemTest() : ModemDiallingTest(PtyModem::Behaviour::Silent) {}
@@ -401,6 +513,33 @@ TEST_F(SilentModemTest, AKeyTypedDuringTheWaitForTheModemDoesNotDismissItsFailur
     keys(" <F10>");
     EXPECT_EQ(runDialer(state(), ModemTimeouts{200ms, 5s}), Destination::MainMenu);
     expectAKeyPressedOnceShownDismissed(kNotAnsweringMessage, 1);
+}
+
+// While the modem has yet to answer, the box says that the program waits
+// and that Esc stops the wait; Esc does at once (no other wait follows it),
+// any other key is dropped.
+TEST_F(SilentModemTest, EscEndsTheWaitAtOnceAndOtherKeysDoNot) {
+    addEntry("ANN", "SMITH", "555-0101");
+    for (const std::string_view during : {"<Esc>", "xr<Esc>"}) {
+        SCOPED_TRACE(during);
+        const int waitsBefore = script().deviceWaitCount();
+        keys("<F1>");
+        script().typeDuringDeviceWait(during);
+        runDialerUntilKeysRunOut();
+
+        const Screen& waiting = script().presentedAtLastDeviceWait();
+        EXPECT_EQ(waiting.cellAt(10, 22).glyph, 177);
+        EXPECT_EQ(waiting.rowText(11).substr(22, 35), "   WAITING FOR THE MODEM...        ");
+        EXPECT_EQ(waiting.rowText(12).substr(22, 35), "   PRESS ESC TO STOP WAITING       ");
+        EXPECT_EQ(waiting.rowText(2).substr(31, 19), "PHONE BOOK LISTINGS");
+        EXPECT_EQ(script().deviceWaitCount() - waitsBefore,
+                  static_cast<int>(console::parseKeys(during).size()));
+        EXPECT_EQ(row(1), "MODEM DID NOT ANSWER. PRESS ANY KEY TO CONTINUE...");
+        EXPECT_FALSE(keyWaits().back().portHeld);
+        EXPECT_FALSE(state().modemInitialised);
+        keys("x");
+        runDialerUntilKeysRunOut();
+    }
 }
 
 class HangingUpModemTest : public ModemDiallingTest {
