@@ -398,33 +398,15 @@ std::string SerialPort::readWaiting(std::size_t most) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (got == 0 && n < 0 && errno != EAGAIN) throwReadError(errno);
-        // Reads that never wait say 0 both for "nothing yet" and for a
-        // line that was hung up; poll tells them apart.
-        if (got == 0 && n == 0 && reportsHangUp(fd_.get())) throw Failure(kGone);
+        // Reads that never wait say 0 (or EAGAIN) both for "nothing yet"
+        // and for a line that was hung up or failed; poll tells them apart,
+        // so that a caller waiting in poll for input does not come back at
+        // once for ever.
+        if (got == 0 && reportsHangUp(fd_.get())) throw Failure(kGone);
         break;
     }
     received.resize(got);
     return received;
-}
-
-std::optional<char> SerialPort::readByte(std::chrono::milliseconds timeout) {
-    if (!fd_.valid()) throw Failure(kNotOpen);
-    const auto deadline = posix::Clock::now() + timeout;
-    for (;;) {
-        pollfd entry{fd_.get(), POLLIN, 0};
-        const int ready = ::poll(&entry, 1, posix::millisecondsUntil(deadline));
-        if (ready < 0) {
-            if (errno == EINTR) return std::nullopt;
-            failWithErrno(errno);
-        }
-        if (ready == 0) return std::nullopt;
-        if (!(entry.revents & POLLIN)) throw Failure(kGone);
-        char byte = 0;
-        const ssize_t got = ::read(fd_.get(), &byte, 1);
-        if (got == 1) return byte;
-        if (got == 0) throw Failure(kGone);
-        if (errno != EAGAIN && errno != EINTR) throwReadError(errno);
-    }
 }
 
 }  // namespace telidx::platform

@@ -70,10 +70,6 @@ class SerialPort {
     // stops talking still lets the caller look at the clock), without
     // waiting. Throws Failure when the device is gone.
     std::string readWaiting(std::size_t most = 4096);
-    // One byte, waiting at most timeout; nullopt on timeout, and also when a
-    // signal ended the wait early (so that the caller can look at it). Throws
-    // Failure when the device is gone.
-    std::optional<char> readByte(std::chrono::milliseconds timeout);
     // The open device, for a wait in poll() beside others; -1 once closed.
     int descriptor() const { return fd_.get(); }
     // Drops DTR (which ends a call), puts back the device's terminal

@@ -205,15 +205,17 @@ TEST_F(SerialPortTest, LinesGoOutWithOneCarriageReturnAndRepliesComeBack) {
 
     EXPECT_TRUE(port.atEnd());
     EXPECT_EQ(port.readWaiting(), "");
-    EXPECT_EQ(port.readByte(20ms), std::nullopt);
 
-    modem.send("OK\r\n\n\xFF");
-    EXPECT_EQ(port.readByte(2s), 'O');
-    EXPECT_FALSE(port.atEnd());
-    EXPECT_EQ(port.readByte(2s), 'K');
-    std::string rest;
-    while (const auto byte = port.readByte(200ms)) rest += *byte;
-    EXPECT_EQ(rest, "\r\n\n\xFF") << "raw: no translation of line ends or high bytes";
+    const std::string reply = "OK\r\n\n\xFF";
+    modem.send(reply);
+    std::string got;
+    while (got.size() < reply.size()) {
+        pollfd entry{port.descriptor(), POLLIN, 0};
+        if (::poll(&entry, 1, 2000) != 1) break;
+        EXPECT_FALSE(port.atEnd());
+        got += port.readWaiting();
+    }
+    EXPECT_EQ(got, reply) << "raw: no translation of line ends or high bytes";
     EXPECT_TRUE(port.atEnd());
 }
 
@@ -344,7 +346,6 @@ TEST_F(SerialPortTest, LockDirectoryThatCannotBeWrittenIsNoError) {
 TEST_F(SerialPortTest, VanishedDeviceIsReportedNotWaitedFor) {
     SerialPort port = SerialPort::open(modem.setting(), locks.path());
     modem.closeMaster();
-    EXPECT_EQ(reasonOf([&] { port.readByte(5s); }), "THE DEVICE IS NOT CONNECTED");
     EXPECT_EQ(reasonOf([&] { port.readWaiting(); }), "THE DEVICE IS NOT CONNECTED");
     EXPECT_THROW(port.writeLine("ATDT5551234"), Failure);
 }
@@ -511,7 +512,8 @@ TEST_F(SerialPortTest, ClosedPortRefusesFurtherUse) {
     port.close();
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(reasonOf([&] { port.writeLine("ATZ"); }), "THE PORT IS NOT OPEN");
-    EXPECT_EQ(reasonOf([&] { port.readByte(10ms); }), "THE PORT IS NOT OPEN");
+    EXPECT_EQ(reasonOf([&] { port.readWaiting(); }), "THE PORT IS NOT OPEN");
+    EXPECT_EQ(port.descriptor(), -1);
 }
 
 }  // namespace
