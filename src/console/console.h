@@ -105,7 +105,7 @@ class Console {
     // Shows the screen, then sleeps; throws Terminated when asked to end.
     void sleep(double seconds);
     // Throws Terminated when the process was asked to end; waits outside
-    // the console (a modem's reply) call it when a signal ends them early.
+    // the console (the printer's) call it when a signal ends them early.
     void checkTerminated() { terminal_->checkTerminated(); }
 
     // The program ends: the terminal is restored with the last screen left

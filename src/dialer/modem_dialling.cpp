@@ -5,6 +5,7 @@
 // the port or of the modem becomes a message before the listing comes back.
 #include "dialer/modem_dialling.h"
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 #include <optional>
@@ -56,10 +57,10 @@ std::vector<std::string> linesOnTheScreen(std::initializer_list<std::string_view
         }
     }
     if (rows.size() > kRows) {
-        const std::size_t lastLineRows =
-            text::wrapAtWords(*(lines.end() - 1), console::Screen::kColumns).size();
-        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kRows - lastLineRows),
-                   rows.end() - static_cast<std::ptrdiff_t>(lastLineRows));
+        const std::size_t kept = std::min(
+            kRows, text::wrapAtWords(*(lines.end() - 1), console::Screen::kColumns).size());
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(kRows - kept),
+                   rows.end() - static_cast<std::ptrdiff_t>(kept));
     }
     return rows;
 }
