@@ -66,6 +66,15 @@ Key Console::waitKey(TypeAhead typeAhead) {
     return *nextKey(Wait::Block);
 }
 
+std::optional<Key> Console::waitKeyOrInput(int fd, std::chrono::milliseconds timeout) {
+    if (auto queued = keyboard_.takeQueued()) return queued;
+    present();
+    const std::optional<Key> key = terminal_->readKeyOrInput(fd, timeout);
+    // A trapped key or a macro's key gives nullopt: the caller looks at fd
+    // and comes back for the macro's text.
+    return key ? keyboard_.receive(*key) : std::nullopt;
+}
+
 void Console::discardTypeahead() {
     // Shown first, so that a key typed once the question shows answers it.
     present();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,11 @@ class Console {
     // With Drop, the screen is shown first and every key typed until then
     // is dropped.
     Key waitKey(TypeAhead typeAhead = TypeAhead::Keep);
+    // Shows the screen, then waits (in the operating system) until a key
+    // without an armed trap is typed (returned), the descriptor fd has
+    // something to read or has hung up, or timeout has passed (nullopt):
+    // the wait on a device that the user can end with a key.
+    std::optional<Key> waitKeyOrInput(int fd, std::chrono::milliseconds timeout);
     // The text of F1-F10 (n 1-10); the key types its first 15 characters.
     void setKeyMacro(int n, std::string_view text) { keyboard_.setMacro(n, text); }
     const std::string& keyMacro(int n) const { return keyboard_.macro(n); }
@@ -99,7 +105,7 @@ class Console {
     // Shows the screen, then sleeps; throws Terminated when asked to end.
     void sleep(double seconds);
     // Throws Terminated when the process was asked to end; waits outside
-    // the console (a modem's reply) call it when a signal ends them early.
+    // the console (the printer's) call it when a signal ends them early.
     void checkTerminated() { terminal_->checkTerminated(); }
 
     // The program ends: the terminal is restored with the last screen left

@@ -3,6 +3,7 @@
 // scripted backend for tests.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 
@@ -37,6 +38,12 @@ class Terminal {
     // waits in the operating system until a key arrives, redrawing on resize,
     // and throws Terminated when a termination signal arrived.
     virtual std::optional<Key> readKey(Wait wait) = 0;
+    // A wait on a device that a key can end: blocks in the operating system
+    // until a key arrives (returned), the descriptor fd has something to
+    // read or reports a hang-up, or timeout has passed (nullopt for both:
+    // the caller looks at fd itself). Redraws on resize and throws
+    // Terminated as a blocking readKey does.
+    virtual std::optional<Key> readKeyOrInput(int fd, std::chrono::milliseconds timeout) = 0;
     // Drops the keys typed and not yet read: what the terminal's input and
     // the decoding of its bytes hold. Called once the screen that asks has
     // been presented, so that a key typed after it is kept.

@@ -108,28 +108,21 @@ void drawEntries(Console& console, const phonebook::PhoneBook& book, const Diale
     }
 }
 
-void drawPage(Console& console, const phonebook::PhoneBook& book, const DialerPage& page) {
+constexpr screen_kit::MarkerRows kMarkerRows{kFirstMarkerRow, kLastMarkerRow, 2, kMarkerColumn};
+
+void drawGridAndHeadings(Console& console) {
     console.setColor(14, 0);
     console.clearScreen();
     drawGrid(console);
     drawHeadings(console);
-    console.setColor(6, 0);
-    putGlyph(console, page.markerRow, kMarkerColumn, console::glyph::kMarker);
+}
+
+// The page's entries, drawn after the marker; the marker's colour (6 on 0)
+// is in effect again afterwards, for its moves.
+void drawPageEntries(Console& console, const phonebook::PhoneBook& book, const DialerPage& page) {
     console.setColor(4, 0);
     drawEntries(console, book, page);
     console.setColor(6, 0);
-}
-
-// Moves the marker by step rows within the table; the colour in effect (6 on
-// 0, left by the page) is the marker's.
-void moveMarker(Console& console, DialerPage& page, int step) {
-    const int target = page.markerRow + step;
-    if (target < kFirstMarkerRow || target > kLastMarkerRow) return;
-    console.locate(page.markerRow, kMarkerColumn);
-    console.printLine(glyphText(0));
-    page.markerRow = target;
-    console.locate(page.markerRow, kMarkerColumn);
-    console.printLine(glyphText(console::glyph::kMarker));
 }
 
 }  // namespace
@@ -154,8 +147,11 @@ std::optional<int> markedEntry(const DialerPage& page) {
 }
 
 PageChoice showDialerPage(Console& console, const phonebook::PhoneBook& book, DialerPage& page) {
-    page.markerRow = kFirstMarkerRow;
-    drawPage(console, book, page);
+    drawGridAndHeadings(console);
+    console.setColor(6, 0);
+    screen_kit::Marker marker(console, kMarkerRows);
+    page.markerRow = marker.row();
+    drawPageEntries(console, book, page);
 
     PageChoice choice = PageChoice::Leave;
     const auto leaveWith = [&choice](PageChoice chosen) {
@@ -169,18 +165,12 @@ PageChoice showDialerPage(Console& console, const phonebook::PhoneBook& book, Di
     console::ArmedTraps traps(console);
     traps.arm(TrapKey::function(1), leaveWith(PageChoice::Dial));
     traps.arm(TrapKey::function(10), leaveWith(PageChoice::Leave));
-    traps.arm(TrapKey::up(), [&console, &page] {
-        moveMarker(console, page, -2);
-        return TrapResult::Stay;
-    });
-    traps.arm(TrapKey::down(), [&console, &page] {
-        moveMarker(console, page, 2);
-        return TrapResult::Stay;
-    });
+    marker.armMoves(traps);
     for (const TrapKey& enter : screen_kit::enterTrapKeys()) {
         traps.arm(enter, leaveWith(entriesFollow ? PageChoice::NextPage : PageChoice::FirstPage));
     }
     console.runTrapLoop();
+    page.markerRow = marker.row();
     return choice;
 }
 

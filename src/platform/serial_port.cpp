@@ -1,5 +1,5 @@
-// The modem's serial port: termios raw 8N1, exclusive use through flock and
-// a UUCP lock file, every wait bounded by poll.
+// The modem's serial port: termios raw 8N1, exclusive use through flock, a
+// UUCP lock file and TIOCEXCL, every wait bounded by poll.
 //
 // Lock file names: LCK.. followed by the device's path below /dev with "/"
 // turned into "_" (/dev/ttyS0 gives LCK..ttyS0, /dev/pts/3 gives
@@ -25,7 +25,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "posix/writes.h"
@@ -41,6 +43,12 @@ constexpr const char* kNotOpen = "THE PORT IS NOT OPEN";
 constexpr const char* kGone = "THE DEVICE IS NOT CONNECTED";
 constexpr const char* kOwnTerminal = "THAT DEVICE IS THIS PROGRAM'S OWN TERMINAL";
 constexpr int kDefaultSpeed = 300;
+
+// A port another program holds.
+class InUse : public Failure {
+  public:
+    InUse() : Failure(kInUse) {}
+};
 
 struct SpeedCode {
     int bitsPerSecond;
@@ -87,6 +95,10 @@ std::optional<int> comPortNumber(std::string_view portSetting) {
     return portSetting[3] - '0';
 }
 
+std::string comPortDevice(int port) {
+    return "/dev/ttyS" + std::to_string(port - 1);
+}
+
 std::string lockNameOf(const std::string& device) {
     std::error_code error;
     fs::path real = fs::canonical(device, error);
@@ -104,19 +116,36 @@ std::string lockNameOf(const std::string& device) {
     return "LCK.." + name;
 }
 
+// What a lock file holds: the owner's process number in ASCII (ten
+// columns and a line feed, as HDB UUCP and the lock libraries write it) or,
+// in the old binary form, as the four bytes of an int.
+std::optional<pid_t> pidInLock(std::string_view bytes) {
+    constexpr std::string_view kAsciiBytes = "0123456789 \n";
+    if (bytes.size() == sizeof(std::int32_t) &&
+        bytes.find_first_not_of(kAsciiBytes) != std::string_view::npos) {
+        std::int32_t pid = 0;
+        std::memcpy(&pid, bytes.data(), sizeof pid);
+        return pid;
+    }
+    long pid = 0;
+    if (std::sscanf(std::string(bytes).c_str(), "%ld", &pid) != 1) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+// The process the lock file names; nullopt when it names none (empty,
+// unreadable, not a number). Never waits: a FIFO in its place is no lock.
 std::optional<pid_t> lockOwner(const fs::path& lockFile) {
-    const posix::UniqueFd fd(::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    const posix::UniqueFd fd(
+        ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid()) return std::nullopt;
     char text[32] = {};
     const ssize_t got = ::read(fd.get(), text, sizeof text - 1);
     if (got <= 0) return std::nullopt;
-    long pid = 0;
-    if (std::sscanf(text, "%ld", &pid) != 1 || pid <= 0) return std::nullopt;
-    return static_cast<pid_t>(pid);
+    return pidInLock(std::string_view(text, static_cast<std::size_t>(got)));
 }
 
 bool isAlive(pid_t pid) {
-    return ::kill(pid, 0) == 0 || errno == EPERM;
+    return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 enum class LockResult { Taken, InUse, Unavailable };
@@ -136,8 +165,9 @@ LockResult tryCreateLock(const fs::path& lockFile) {
 }
 
 // The lock file we wrote, or an empty path when the lock directory cannot
-// be written. A lock whose process is gone is stale and replaced; one that
-// cannot be read is taken as held (it may be being written just now).
+// be written. A lock that names no live process (its process is gone, or it
+// is empty, unreadable or holds no number) is stale and replaced, as the
+// lock libraries do; one that names a live process is held.
 fs::path takeLockFile(const fs::path& lockDirectory, const std::string& device) {
     const fs::path lockFile = lockDirectory / lockNameOf(device);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -150,7 +180,7 @@ fs::path takeLockFile(const fs::path& lockDirectory, const std::string& device) 
                 break;
         }
         const auto owner = lockOwner(lockFile);
-        if (!owner || isAlive(*owner)) throw Failure(kInUse);
+        if (owner && isAlive(*owner)) throw Failure(kInUse);
         ::unlink(lockFile.c_str());
     }
     throw Failure(kInUse);
@@ -193,16 +223,56 @@ bool hungUp(short revents) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// A hung-up terminal reports input too (the end of a file) beside the
+// hang-up.
+bool reportsHangUp(int fd) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && hungUp(entry.revents);
+}
+
 [[noreturn]] void throwReadError(int error) {
     if (error == EIO || error == ENXIO || error == ENODEV) throw Failure(kGone);
     failWithErrno(error);
+}
+
+// The device opened for reading and writing without becoming our
+// controlling terminal and without waiting for a carrier. Throws Failure
+// when it cannot be opened, is no terminal device or is our own terminal.
+posix::UniqueFd openTerminalDevice(const std::string& device) {
+    posix::UniqueFd fd(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    // A terminal held with TIOCEXCL refuses everyone but root with EBUSY.
+    if (!fd.valid() && errno == EBUSY) throw InUse();
+    if (!fd.valid()) failWithErrno(errno);
+    if (!::isatty(fd.get())) throw Failure("THAT DEVICE IS NOT A SERIAL PORT");
+    if (isOwnTerminal(fd.get())) throw Failure(kOwnTerminal);
+    return fd;
+}
+
+// True when another program holds the terminal with TIOCEXCL, which does
+// not keep root out: the opening is refused then, root's included.
+bool heldExclusively(int fd) {
+    int exclusive = 0;
+    return ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+}
+
+// While we hold the port, other programs' openings fail with EBUSY, as
+// terminal programs keep their ports.
+void holdExclusively(int fd) {
+    if (::ioctl(fd, TIOCEXCL) != 0) failWithErrno(errno);
+}
+
+// Given up before the port is closed: a pseudo-terminal keeps the flag
+// after its last close (a serial port drops it), and would shut the next
+// opening out.
+void releaseExclusiveHold(int fd) {
+    ::ioctl(fd, TIOCNXCL);
 }
 
 }  // namespace
 
 SerialSetting parseSerialSetting(std::string_view portSetting) {
     if (const auto port = comPortNumber(portSetting)) {
-        return {"/dev/ttyS" + std::to_string(*port - 1), parseSpeed(portSetting.substr(5))};
+        return {comPortDevice(*port), parseSpeed(portSetting.substr(5))};
     }
     if (portSetting.starts_with('/')) {
         const auto colon = portSetting.rfind(':');
@@ -215,6 +285,13 @@ SerialSetting parseSerialSetting(std::string_view portSetting) {
     throw Failure("THE PORT NAME IS NOT VALID");
 }
 
+std::string serialDeviceName(std::string_view portSetting) {
+    if (const auto port = comPortNumber(portSetting)) return comPortDevice(*port);
+    const auto colon = portSetting.rfind(':');
+    if (colon != std::string_view::npos) return std::string(portSetting.substr(0, colon));
+    return std::string(portSetting.substr(0, portSetting.find(',')));
+}
+
 SerialPort::SerialPort(posix::UniqueFd fd, std::string device, fs::path lockFile,
                        posix::TerminalModes modes)
     : fd_(std::move(fd)),
@@ -224,21 +301,31 @@ SerialPort::SerialPort(posix::UniqueFd fd, std::string device, fs::path lockFile
 
 SerialPort SerialPort::open(std::string_view portSetting, const fs::path& lockDirectory) {
     const SerialSetting setting = parseSerialSetting(portSetting);
-    posix::UniqueFd fd(::open(setting.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid()) failWithErrno(errno);
-    if (!::isatty(fd.get())) throw Failure("THAT DEVICE IS NOT A SERIAL PORT");
-    if (isOwnTerminal(fd.get())) throw Failure(kOwnTerminal);
+    posix::UniqueFd fd = openTerminalDevice(setting.device);
+    if (heldExclusively(fd.get())) throw InUse();
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) throw Failure(kInUse);
         failWithErrno(errno);
     }
     fs::path lockFile = takeLockFile(lockDirectory, setting.device);
     try {
+        holdExclusively(fd.get());
         posix::TerminalModes modes = takeAsSerialLine(fd.get(), setting.speed);
         return SerialPort(std::move(fd), setting.device, std::move(lockFile), std::move(modes));
     } catch (...) {
+        releaseExclusiveHold(fd.get());
         releaseLockFile(lockFile);
         throw;
+    }
+}
+
+void SerialPort::check(std::string_view portSetting) {
+    const SerialSetting setting = parseSerialSetting(portSetting);
+    try {
+        openTerminalDevice(setting.device);
+    } catch (const InUse&) {
+        // A terminal that another program holds now is a serial port all
+        // the same.
     }
 }
 
@@ -272,6 +359,7 @@ void SerialPort::close() noexcept {
     // TCSANOW: waiting for output to drain could wait without end on a port
     // whose line is held.
     modes_.reset();
+    releaseExclusiveHold(fd_.get());
     releaseLockFile(std::exchange(lockFile_, {}));
     ::flock(fd_.get(), LOCK_UN);
     fd_.reset();
@@ -298,40 +386,27 @@ bool SerialPort::atEnd() {
     return true;
 }
 
-std::string SerialPort::readWaiting() {
+std::string SerialPort::readWaiting(std::size_t most) {
     if (!fd_.valid()) throw Failure(kNotOpen);
-    std::string received;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd_.get(), buffer, sizeof buffer);
-        if (got > 0) {
-            received.append(buffer, static_cast<std::size_t>(got));
+    std::string received(most, '\0');
+    std::size_t got = 0;
+    while (got < most) {
+        const ssize_t n = ::read(fd_.get(), received.data() + got, most - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
             continue;
         }
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0 && errno != EAGAIN && received.empty()) throwReadError(errno);
-        return received;
+        if (n < 0 && errno == EINTR) continue;
+        if (got == 0 && n < 0 && errno != EAGAIN) throwReadError(errno);
+        // Reads that never wait say 0 (or EAGAIN) both for "nothing yet"
+        // and for a line that was hung up or failed; poll tells them apart,
+        // so that a caller waiting in poll for input does not come back at
+        // once for ever.
+        if (got == 0 && reportsHangUp(fd_.get())) throw Failure(kGone);
+        break;
     }
-}
-
-std::optional<char> SerialPort::readByte(std::chrono::milliseconds timeout) {
-    if (!fd_.valid()) throw Failure(kNotOpen);
-    const auto deadline = posix::Clock::now() + timeout;
-    for (;;) {
-        pollfd entry{fd_.get(), POLLIN, 0};
-        const int ready = ::poll(&entry, 1, posix::millisecondsUntil(deadline));
-        if (ready < 0) {
-            if (errno == EINTR) return std::nullopt;
-            failWithErrno(errno);
-        }
-        if (ready == 0) return std::nullopt;
-        if (!(entry.revents & POLLIN)) throw Failure(kGone);
-        char byte = 0;
-        const ssize_t got = ::read(fd_.get(), &byte, 1);
-        if (got == 1) return byte;
-        if (got == 0) throw Failure(kGone);
-        if (errno != EAGAIN && errno != EINTR) throwReadError(errno);
-    }
+    received.resize(got);
+    return received;
 }
 
 }  // namespace telidx::platform

@@ -1,4 +1,5 @@
-// The bracket-marker menu shared by the main menu and the edit menu.
+// The bracket-marker menu shared by the main menu and the edit menu, and the
+// marker it moves, which the dialer listing moves too.
 #include "screen_kit/marker_menu.h"
 
 #include <string>
@@ -51,39 +52,46 @@ const std::array<TrapKey, 4>& enterTrapKeys() {
     return keys;
 }
 
+Marker::Marker(console::Console& console, MarkerRows rows)
+    : console_(console), rows_(rows), row_(rows.first) {
+    console_.locate(row_, rows_.column);
+    console_.printLine(kMarker);
+}
+
+void Marker::moveTo(int row) {
+    console_.locate(row_, rows_.column);
+    console_.printLine(kBlank);
+    row_ = row;
+    console_.locate(row_, rows_.column);
+    console_.printLine(kMarker);
+}
+
+void Marker::armMoves(console::ArmedTraps& traps) {
+    traps.arm(TrapKey::up(), [this] {
+        if (row_ - rows_.step >= rows_.first) moveTo(row_ - rows_.step);
+        return TrapResult::Stay;
+    });
+    traps.arm(TrapKey::down(), [this] {
+        if (row_ + rows_.step <= rows_.last) moveTo(row_ + rows_.step);
+        return TrapResult::Stay;
+    });
+}
+
 namespace {
 
 // Draws the marker on the first row, arms the Up, Down and four Enter
 // traps, and waits. Returns the index of the chosen row.
 std::size_t runMarker(console::Console& console, const MenuLook& look, std::size_t rowCount) {
-    const int firstRow = kFirstChoiceRow;
     const int lastRow = kFirstChoiceRow + static_cast<int>(rowCount) - 1;
-    console.locate(firstRow, kMarkerColumn);
     console.setColor(look.markerFg, look.markerBg);
-    console.printLine(kMarker);
-    int selectedRow = firstRow;
-
-    const auto moveTo = [&](int row) {
-        console.locate(selectedRow, kMarkerColumn);
-        console.printLine(kBlank);
-        selectedRow = row;
-        console.locate(selectedRow, kMarkerColumn);
-        console.printLine(kMarker);
-    };
+    Marker marker(console, {kFirstChoiceRow, lastRow, 1, kMarkerColumn});
     console::ArmedTraps traps(console);
-    traps.arm(TrapKey::up(), [&] {
-        if (selectedRow > firstRow) moveTo(selectedRow - 1);
-        return TrapResult::Stay;
-    });
-    traps.arm(TrapKey::down(), [&] {
-        if (selectedRow < lastRow) moveTo(selectedRow + 1);
-        return TrapResult::Stay;
-    });
+    marker.armMoves(traps);
     for (const TrapKey& enter : enterTrapKeys()) {
         traps.arm(enter, [] { return TrapResult::Leave; });
     }
     console.runTrapLoop();
-    return static_cast<std::size_t>(selectedRow - firstRow);
+    return static_cast<std::size_t>(marker.row() - kFirstChoiceRow);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // any of the four Enter traps chooses. A menu is a table of choices, each a
 // label and the screen it starts, so a row and its screen are one line of
 // the table. Used by the main menu and the edit menu; the dialer listing
-// uses the same Enter trap keys.
+// moves its marker the same way and uses the same Enter trap keys.
 #pragma once
 
 #include <array>
@@ -53,6 +53,39 @@ struct Menu {
 
 inline constexpr int kFirstChoiceRow = 7;
 inline constexpr int kMarkerColumn = 27;
+
+// The rows a marker moves over, one column of them: first, first + step, ...,
+// up to last.
+struct MarkerRows {
+    int first;
+    int last;
+    int step;
+    int column;
+};
+
+// A marker (character 15) moved up and down its rows with Up and Down,
+// without wrapping, leaving character 0 (a blank) behind; written in the
+// colours in effect at each move. The menus and the dialer listing move
+// theirs with it.
+class Marker {
+  public:
+    // Shows the marker on the first row.
+    Marker(console::Console& console, MarkerRows rows);
+    Marker(const Marker&) = delete;
+    Marker& operator=(const Marker&) = delete;
+
+    int row() const { return row_; }
+    // Arms Up and Down to move the marker a step; they keep the loop going.
+    // The traps refer to this marker: it must outlive them.
+    void armMoves(console::ArmedTraps& traps);
+
+  private:
+    void moveTo(int row);
+
+    console::Console& console_;
+    MarkerRows rows_;
+    int row_;
+};
 
 // Draws the menu and runs its marker until Enter. Returns the index of the
 // chosen choice (0 for the first row) with all six traps disarmed; the

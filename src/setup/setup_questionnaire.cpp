@@ -12,6 +12,7 @@
 
 #include "console/boxes.h"
 #include "phonebook/phone_config.h"
+#include "setup/given_answers.h"
 #include "text/ascii.h"
 
 namespace telidx::setup {
@@ -125,18 +126,6 @@ std::optional<SetupAnswers> askModemQuestions(Console& console) {
 
 phonebook::ModemConfig configurationOf(const SetupAnswers& answers) {
     return {answers.comPort + answers.baudRate, answers.dialPrefix, answers.initString};
-}
-
-// Replaces PHONE.CFG in one atomic write: on any failure the old file stays
-// as it was.
-std::optional<platform::Failure> writeConfiguration(const platform::Directory& directory,
-                                                    const phonebook::ModemConfig& modem) {
-    try {
-        directory.replace(phonebook::kConfigurationFile, phonebook::phoneConfigText(modem));
-    } catch (const platform::Failure& error) {
-        return error;
-    }
-    return std::nullopt;
 }
 
 void showClosingScreen(Console& console) {

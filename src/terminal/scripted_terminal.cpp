@@ -1,6 +1,12 @@
 // The scripted terminal of tests.
 #include "terminal/scripted_terminal.h"
 
+#include <poll.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace telidx::terminal {
 
 using console::Key;
@@ -8,16 +14,20 @@ using console::Screen;
 using console::Terminated;
 using console::Wait;
 
-void ScriptedTerminal::append(std::string_view script, bool typedAhead) {
-    for (const Key& key : console::parseKeys(script)) keys_.push_back({key, typedAhead});
+void ScriptedTerminal::append(std::string_view script, Pressed pressed) {
+    for (const Key& key : console::parseKeys(script)) keys_.push_back({key, pressed});
 }
 
 void ScriptedTerminal::type(std::string_view script) {
-    append(script, false);
+    append(script, Pressed::AsRead);
 }
 
 void ScriptedTerminal::typeAhead(std::string_view script) {
-    append(script, true);
+    append(script, Pressed::Ahead);
+}
+
+void ScriptedTerminal::typeDuringDeviceWait(std::string_view script) {
+    append(script, Pressed::DuringDeviceWait);
 }
 
 void ScriptedTerminal::present(const Screen& screen) {
@@ -36,10 +46,24 @@ std::optional<Key> ScriptedTerminal::readKey(Wait wait) {
     return key;
 }
 
+std::optional<Key> ScriptedTerminal::readKeyOrInput(int fd, std::chrono::milliseconds timeout) {
+    checkTerminated();
+    ++deviceWaitCount_;
+    presentedAtDeviceWait_ = last_;
+    if (!keys_.empty() && keys_.front().pressed == Pressed::DuringDeviceWait) {
+        const Key key = keys_.front().key;
+        keys_.pop_front();
+        return key;
+    }
+    pollfd device{fd, POLLIN, 0};
+    ::poll(&device, 1, static_cast<int>(std::min<std::int64_t>(timeout.count(), INT_MAX)));
+    return std::nullopt;
+}
+
 // A key pressed as the program reads is not pressed yet while an earlier
 // one waits, nor is anything after it.
 void ScriptedTerminal::discardTypeahead() {
-    while (!keys_.empty() && keys_.front().typedAhead) keys_.pop_front();
+    while (!keys_.empty() && keys_.front().pressed == Pressed::Ahead) keys_.pop_front();
     ++discardCount_;
     presentedAtDiscard_ = last_;
 }

@@ -3,10 +3,12 @@
 // ScriptExhausted, so a test that expects more keys than it gave fails
 // instead of hanging.
 //
-// Keys are typed in one of two ways: as the program reads them (type: each
+// Keys are typed in one of three ways: as the program reads them (type: each
 // key is pressed once the keys before it were read, so no discard of the
-// type-ahead drops it), or ahead (typeAhead: already in the terminal's
-// input, dropped by a discard while unread).
+// type-ahead drops it), ahead (typeAhead: already in the terminal's input,
+// dropped by a discard while unread), or while the program waits on a
+// device (typeDuringDeviceWait: only such a key ends a wait on a device; a
+// wait with none before it waits on the device itself, in poll).
 #pragma once
 
 #include <deque>
@@ -26,9 +28,11 @@ class ScriptedTerminal final : public console::Terminal {
   public:
     // Appends keys in the script form of parseKeys, pressed as they are read.
     void type(std::string_view script);
-    void type(const console::Key& key) { keys_.push_back({key, false}); }
+    void type(const console::Key& key) { keys_.push_back({key, Pressed::AsRead}); }
     // Appends keys typed ahead.
     void typeAhead(std::string_view script);
+    // Appends keys pressed while the program waits on a device.
+    void typeDuringDeviceWait(std::string_view script);
     // Makes the next blocking read throw Terminated(signal).
     void terminateAtNextWait(int signal) { terminateSignal_ = signal; }
 
@@ -43,20 +47,26 @@ class ScriptedTerminal final : public console::Terminal {
 
     // How often the bell rang.
     int bellCount() const { return bellCount_; }
+    // How often the program waited on a device, and what it had presented
+    // at the last of those waits.
+    int deviceWaitCount() const { return deviceWaitCount_; }
+    const console::Screen& presentedAtLastDeviceWait() const { return presentedAtDeviceWait_; }
 
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
+    std::optional<console::Key> readKeyOrInput(int fd, std::chrono::milliseconds timeout) override;
     void discardTypeahead() override;
     void bell() override { ++bellCount_; }
     void checkTerminated() override;
     void finish(const console::Screen& screen) override;
 
   private:
+    enum class Pressed { AsRead, Ahead, DuringDeviceWait };
     struct ScriptKey {
         console::Key key;
-        bool typedAhead;
+        Pressed pressed;
     };
-    void append(std::string_view script, bool typedAhead);
+    void append(std::string_view script, Pressed pressed);
 
     std::deque<ScriptKey> keys_;
     int presentCount_ = 0;
@@ -66,6 +76,8 @@ class ScriptedTerminal final : public console::Terminal {
     int discardCount_ = 0;
     console::Screen presentedAtDiscard_;
     int bellCount_ = 0;
+    int deviceWaitCount_ = 0;
+    console::Screen presentedAtDeviceWait_;
 };
 
 }  // namespace telidx::terminal

@@ -18,8 +18,10 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -664,6 +666,7 @@ struct TerminfoTerminal::State {
 
     void present(const Screen& screen);
     std::optional<Key> readKey(Wait wait);
+    std::optional<Key> readKeyOrInput(int fd, std::chrono::milliseconds timeout);
     void discardTypeahead();
     void bell();
     void checkTerminated();
@@ -692,8 +695,10 @@ struct TerminfoTerminal::State {
     // Waits a moment for the terminal to answer that request by growing.
     void awaitGrowth();
     // One wait in poll() of at most timeoutMs (-1: no limit) for input or a
-    // signal; what arrived is read and decoded.
-    void waitForInput(int timeoutMs);
+    // signal, and for the descriptor `device` when it is not -1; what
+    // arrived from the terminal is read and decoded. True when the device
+    // has something to read or has hung up.
+    bool waitForInput(int timeoutMs, int device = -1);
     int escapeDelayLeftMs() const;
     void flushStalePartial();
     // Colours, scrolling region, cursor and the normal screen back as they
@@ -801,6 +806,30 @@ std::optional<Key> TerminfoTerminal::State::readKey(Wait wait) {
         if (inputClosed_) throw Terminated(SIGHUP);
         waitForInput(decoder_.hasPartial() ? escapeDelayLeftMs() : -1);
         flushStalePartial();
+    }
+}
+
+std::optional<Key> TerminfoTerminal::State::readKeyOrInput(int fd,
+                                                           std::chrono::milliseconds timeout) {
+    const auto deadline = SteadyClock::now() + timeout;
+    bool deviceReady = false;
+    bool timeUp = false;
+    for (;;) {
+        serviceSignals();
+        if (auto key = decoder_.take()) {
+            if (tooSmall_) continue;  // typed while the notice showed
+            return key;
+        }
+        if (inputClosed_) throw Terminated(SIGHUP);
+        if (deviceReady || timeUp) return std::nullopt;
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        const int leftMs = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));
+        // A lone Esc is a key once the escape delay has passed without more.
+        const int waitMs = decoder_.hasPartial() ? std::min(leftMs, escapeDelayLeftMs()) : leftMs;
+        deviceReady = waitForInput(waitMs, fd);
+        flushStalePartial();
+        timeUp = leftMs == 0;
     }
 }
 
@@ -949,12 +978,14 @@ std::string TerminfoTerminal::State::enteringBytes() {
     return caps_.smcup + caps_.enacs + writer_.reset();
 }
 
-void TerminfoTerminal::State::waitForInput(int timeoutMs) {
-    std::array<pollfd, 2> fds{{{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}}};
-    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+bool TerminfoTerminal::State::waitForInput(int timeoutMs, int device) {
+    std::array<pollfd, 3> fds{
+        {{STDIN_FILENO, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}, {device, POLLIN, 0}}};
+    const nfds_t count = device >= 0 ? 3 : 2;
+    const int ready = ::poll(fds.data(), count, timeoutMs);
     if (ready < 0) {
         if (errno != EINTR) inputClosed_ = true;
-        return;
+        return false;
     }
     if (fds[1].revents & POLLIN) signals_.drain();
     if (fds[0].revents & POLLIN) {
@@ -970,6 +1001,7 @@ void TerminfoTerminal::State::waitForInput(int timeoutMs) {
     } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
         inputClosed_ = true;
     }
+    return count == 3 && fds[2].revents != 0;
 }
 
 int TerminfoTerminal::State::escapeDelayLeftMs() const {
@@ -1049,6 +1081,10 @@ void TerminfoTerminal::present(const Screen& screen) {
 }
 std::optional<Key> TerminfoTerminal::readKey(Wait wait) {
     return state_->readKey(wait);
+}
+
+std::optional<Key> TerminfoTerminal::readKeyOrInput(int fd, std::chrono::milliseconds timeout) {
+    return state_->readKeyOrInput(fd, timeout);
 }
 void TerminfoTerminal::discardTypeahead() {
     state_->discardTypeahead();

@@ -43,6 +43,7 @@ class TerminfoTerminal final : public console::Terminal {
 
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
+    std::optional<console::Key> readKeyOrInput(int fd, std::chrono::milliseconds timeout) override;
     void discardTypeahead() override;
     void bell() override;
     void checkTerminated() override;

@@ -113,8 +113,10 @@ TEST_F(DialerListingTest, EntriesShowTheirNameAndNumberInRed) {
 // Each case: the book's size and the first entries of the pages that Enter
 // walks through, ending with the first page again.
 struct PagingCase {
+    const char* name;
     int entries;
     std::vector<int> pageStarts;
+    friend void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DialerPagingTest : public DialerListingTest,
@@ -153,9 +155,11 @@ std::vector<int> hundredEntryPages() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, DialerPagingTest,
-                         ::testing::Values(PagingCase{0, {1, 1}}, PagingCase{9, {1, 1}},
-                                           PagingCase{10, {1, 10, 1}},
-                                           PagingCase{100, hundredEntryPages()}));
+                         ::testing::Values(PagingCase{"Empty", 0, {1, 1}},
+                                           PagingCase{"NineEntries", 9, {1, 1}},
+                                           PagingCase{"TenEntries", 10, {1, 10, 1}},
+                                           PagingCase{"HundredEntries", 100, hundredEntryPages()}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DialerListingTest, EnterWithAnyLockStateTurnsThePage) {
     addNumberedEntries(10);

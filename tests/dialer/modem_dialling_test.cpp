@@ -6,6 +6,7 @@
 #include "dialer/modem_dialling.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +19,7 @@
 
 #include "console/clock.h"
 #include "console/console.h"
+#include "console/keys.h"
 #include "dialer/dialer_listing.h"
 #include "dialer/pty_modem.h"
 #include "support/scenario.h"
@@ -46,6 +48,9 @@ class ObservingTerminal final : public console::Terminal {
     std::optional<console::Key> readKey(console::Wait wait) override {
         if (wait == console::Wait::Block) beforeWait_();
         return script_.readKey(wait);
+    }
+    std::optional<console::Key> readKeyOrInput(int fd, std::chrono::milliseconds timeout) override {
+        return script_.readKeyOrInput(fd, timeout);
     }
     void discardTypeahead() override { script_.discardTypeahead(); }
     void bell() override { script_.bell(); }
@@ -211,7 +216,7 @@ TEST_F(ModemDiallingTest, RedialWaitsThreeSecondsWithThePortClosed) {
     expectPortOpenExactlyWhileTheBoxWaits();
 }
 
-TEST_F(ModemDiallingTest, TheNumberIsSentExactlyAsStoredWithTheDialPrefix) {
+TEST_F(ModemDiallingTest, TheSeparatorsOfANumberAreSentAsTypedAfterTheDialPrefix) {
     state().modem.dialPrefix = "ATDP";
     addEntry("ANN", "SMITH", "(0 30) 123-45 67");
     keys("<F1>x<F10>");
@@ -219,6 +224,26 @@ TEST_F(ModemDiallingTest, TheNumberIsSentExactlyAsStoredWithTheDialPrefix) {
 
     const std::string expected = line(kInit) + line("ATDP(0 30) 123-45 67");
     EXPECT_EQ(modem().received(expected.size()), expected);
+}
+
+TEST_F(ModemDiallingTest, OnlyDialCharactersReachTheLineWhileTheScreensShowTheNumberAsStored) {
+    const std::string stored = "1-800-FLOWERS ext. 12;W!";
+    addEntry("ANN", "SMITH", stored);
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+    const std::string expected = line(kInit) + line("ATDT1-800-3569377 , 129");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+    EXPECT_EQ(text(6, 47, static_cast<int>(stored.size())), stored) << "the listing behind the box";
+}
+
+TEST_F(ModemDiallingTest, ANumberWithNothingThatDialsHasNoNumberToDial) {
+    addEntry("ANN", "SMITH", " ;-() !@");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    EXPECT_EQ(row(1), "THERE IS NO NUMBER TO DIAL FOR THIS LISTING...");
+    EXPECT_FALSE(keyWaits().back().portHeld);
+    EXPECT_EQ(modem().received(kInit.size() + 1), line(kInit)) << "no dial command";
 }
 
 TEST_F(ModemDiallingTest, TheDiallingBoxStandsOverTheListing) {
@@ -243,9 +268,11 @@ TEST_F(ModemDiallingTest, TheDiallingBoxStandsOverTheListing) {
 }
 
 struct BoxNameCase {
+    const char* name;
     std::string first;
     std::string last;
     std::string shown;
+    friend void PrintTo(const BoxNameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DiallingBoxNameTest : public ModemDiallingTest,
@@ -270,10 +297,13 @@ TEST_P(DiallingBoxNameTest, ShowsTheDisplayNameUpTo23CharactersElseTheLastName) 
 
 INSTANTIATE_TEST_SUITE_P(
     Names, DiallingBoxNameTest,
-    ::testing::Values(BoxNameCase{"ABCDEFGHIJK", "LMNOPQRSTUV", "ABCDEFGHIJK LMNOPQRSTUV"},
-                      BoxNameCase{"ABCDEFGHIJKL", "MNOPQRSTUVW", "MNOPQRSTUVW"},
-                      BoxNameCase{"", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
-                      BoxNameCase{"", "", " "}));
+    ::testing::Values(BoxNameCase{"DisplayNameOf23", "ABCDEFGHIJK", "LMNOPQRSTUV",
+                                  "ABCDEFGHIJK LMNOPQRSTUV"},
+                      BoxNameCase{"DisplayNameOf24", "ABCDEFGHIJKL", "MNOPQRSTUVW", "MNOPQRSTUVW"},
+                      BoxNameCase{"LongLastNameAlone", "", "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                  "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+                      BoxNameCase{"NoNames", "", "", " "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModemDiallingTest, AnEntryWithoutANumberAfterTheFirstOpeningLeavesTheModemInitialised) {
     addEntry("ANN", "SMITH", "");
@@ -329,6 +359,127 @@ TEST_F(ModemDiallingTest, AKeyTypedBeforeAFailureShowsDoesNotDismissIt) {
     }
 }
 
+TEST_F(ModemDiallingTest, AFailureNamesTheDeviceNotTheWholePortSetting) {
+    state().modem.portSpec = modem().slavePath() + ":2401,N,8,1";
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+    EXPECT_EQ(row(1), "CANNOT USE THE MODEM PORT " + modem().slavePath() +
+                          ": THE PORT SPEED 2401 IS NOT SUPPORTED");
+    EXPECT_EQ(modem().received(), "");
+}
+
+// How the modem talks and what it answers the initialisation string, and
+// what the dialer makes of it: a dial once it said OK, or the message of a
+// modem that did not take the string (nothing dialled, not initialised).
+struct ResultCase {
+    const char* name;
+    PtyModem::Speech speech;
+    bool answers;
+    std::string message;  // row 1 afterwards; empty: the dial went out
+    friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ModemResultTest : public ModemDiallingTest,
+                        public ::testing::WithParamInterface<ResultCase> {};
+
+constexpr std::string_view kFlowControlInit = "AT&F&K3";
+
+TEST_P(ModemResultTest, TheInitialisationEndsAtTheResultLineAfterTheEcho) {
+    const ResultCase& c = GetParam();
+    state().modem.initString = std::string(kFlowControlInit);
+    modem().setSpeech(c.speech);
+    if (!c.answers) modem().setBehaviour(PtyModem::Behaviour::Silent);
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut(ModemTimeouts{c.answers ? 10s : 300ms, 5s});
+
+    if (c.message.empty()) {
+        const std::string expected = line(kFlowControlInit) + line("ATDT555-0101");
+        EXPECT_EQ(modem().received(expected.size()), expected);
+        EXPECT_EQ(text(11, 23, 10), "   DIALING");
+        EXPECT_TRUE(state().modemInitialised);
+    } else {
+        EXPECT_EQ(row(1), c.message);
+        EXPECT_EQ(row(2), c.message == kNotAnsweringMessage ? "" : "PRESS ANY KEY TO CONTINUE...");
+        EXPECT_EQ(modem().received(), line(kFlowControlInit)) << "nothing dialled";
+        EXPECT_FALSE(state().modemInitialised);
+        EXPECT_FALSE(keyWaits().back().portHeld);
+    }
+}
+
+const std::string kRefused =
+    "THE MODEM REFUSED ITS INITIALIZATION STRING: " + std::string(kFlowControlInit);
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ModemResultTest,
+    ::testing::Values(
+        ResultCase{"WordsWithoutEcho", {false, false}, true, ""},
+        ResultCase{"WordsWithEcho", {true, false}, true, ""},
+        ResultCase{"NumbersWithoutEcho", {false, true}, true, ""},
+        ResultCase{"NumbersWithEcho", {true, true}, true, ""},
+        // The echo holds a K, which is no answer: a modem that echoes and
+        // says nothing (quiet mode) has not answered.
+        ResultCase{
+            "EchoOfAnInitHoldingKAlone", {true, false}, false, std::string(kNotAnsweringMessage)},
+        ResultCase{"ErrorInWords", {true, false, "ERROR", "4"}, true, kRefused},
+        ResultCase{"ErrorAsANumber", {false, true, "ERROR", "4"}, true, kRefused},
+        ResultCase{"AnotherAnswerAsSaid",
+                   {false, false, "NO DIALTONE", "6"},
+                   true,
+                   "THE MODEM ANSWERED NO DIALTONE TO ITS INITIALIZATION STRING: AT&F&K3"},
+        ResultCase{"AnotherNumberWithItsWords",
+                   {false, true, "NO DIALTONE", "6"},
+                   true,
+                   "THE MODEM ANSWERED 6 (NO DIALTONE) TO ITS INITIALIZATION STRING: AT&F&K3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModemDiallingTest, ARefusedInitialisationIsSentAgainAtTheNextDial) {
+    modem().setSpeech({false, false, "ERROR", "4"});
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1> ");
+    runDialerUntilKeysRunOut();
+    EXPECT_EQ(text(2, 32, 19), "PHONE BOOK LISTINGS");
+
+    modem().setSpeech({});
+    keys("<F1>x<F10>");
+    EXPECT_EQ(runDialer(state()), Destination::MainMenu);
+    const std::string expected = line(kInit) + line(kInit) + line("ATDT555-0101");
+    EXPECT_EQ(modem().received(expected.size()), expected);
+    EXPECT_TRUE(state().modemInitialised);
+}
+
+TEST_F(ModemDiallingTest, ALongMessageIsBrokenAtItsBlanks) {
+    const std::string init = "AT S7=45 S0=0 V1 X4 &C1 &D2 &K3 &Q5 \\N3 %C1 +MS=V34,1,2400,33600";
+    state().modem.initString = init.substr(0, init.find(','));
+    modem().setSpeech({false, false, "ERROR", "4"});
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    const std::string message =
+        "THE MODEM REFUSED ITS INITIALIZATION STRING: " + state().modem.initString;
+    ASSERT_GT(message.size(), 80u);
+    std::string shown = row(1) + " " + row(2);
+    EXPECT_EQ(shown, message);
+    EXPECT_EQ(message.substr(row(1).size(), 1), " ") << "broken at a blank: " << row(1);
+    EXPECT_EQ(row(3), "PRESS ANY KEY TO CONTINUE...");
+}
+
+TEST_F(ModemDiallingTest, AMessageLongerThanTheScreenFitsWithItsLastLine) {
+    // A port path of 2000 characters: 26 rows of message.
+    const std::string path = "/" + std::string(1999, 'p');
+    state().modem.portSpec = path + ":9600,N,8,1";
+    addEntry("ANN", "SMITH", "555-0101");
+    keys("<F1>");
+    runDialerUntilKeysRunOut();
+
+    EXPECT_EQ(row(1), "CANNOT USE THE MODEM PORT");
+    EXPECT_EQ(row(24), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(row(25), "");
+    EXPECT_EQ(screen().scrollCount(), 0u);
+}
+
 class SilentModemTest : public ModemDiallingTest {
   protected:
     SilentModemTest() : ModemDiallingTest(PtyModem::Behaviour::Silent) {}
@@ -362,6 +513,33 @@ TEST_F(SilentModemTest, AKeyTypedDuringTheWaitForTheModemDoesNotDismissItsFailur
     keys(" <F10>");
     EXPECT_EQ(runDialer(state(), ModemTimeouts{200ms, 5s}), Destination::MainMenu);
     expectAKeyPressedOnceShownDismissed(kNotAnsweringMessage, 1);
+}
+
+// While the modem has yet to answer, the box says that the program waits
+// and that Esc stops the wait; Esc does at once (no other wait follows it),
+// any other key is dropped.
+TEST_F(SilentModemTest, EscEndsTheWaitAtOnceAndOtherKeysDoNot) {
+    addEntry("ANN", "SMITH", "555-0101");
+    for (const std::string_view during : {"<Esc>", "xr<Esc>"}) {
+        SCOPED_TRACE(during);
+        const int waitsBefore = script().deviceWaitCount();
+        keys("<F1>");
+        script().typeDuringDeviceWait(during);
+        runDialerUntilKeysRunOut();
+
+        const Screen& waiting = script().presentedAtLastDeviceWait();
+        EXPECT_EQ(waiting.cellAt(10, 22).glyph, 177);
+        EXPECT_EQ(waiting.rowText(11).substr(22, 35), "   WAITING FOR THE MODEM...        ");
+        EXPECT_EQ(waiting.rowText(12).substr(22, 35), "   PRESS ESC TO STOP WAITING       ");
+        EXPECT_EQ(waiting.rowText(2).substr(31, 19), "PHONE BOOK LISTINGS");
+        EXPECT_EQ(script().deviceWaitCount() - waitsBefore,
+                  static_cast<int>(console::parseKeys(during).size()));
+        EXPECT_EQ(row(1), "MODEM DID NOT ANSWER. PRESS ANY KEY TO CONTINUE...");
+        EXPECT_FALSE(keyWaits().back().portHeld);
+        EXPECT_FALSE(state().modemInitialised);
+        keys("x");
+        runDialerUntilKeysRunOut();
+    }
 }
 
 class HangingUpModemTest : public ModemDiallingTest {
@@ -415,11 +593,30 @@ TEST_F(DeafModemTest, APortThatDoesNotTakeTheBytesIsReported) {
     EXPECT_FALSE(keyWaits().back().portHeld);
 }
 
+// Another program's hold on the port: its open descriptor, and whether it
+// claimed the terminal with TIOCEXCL, which stays on the terminal until it
+// is given up (not only until the descriptor closes).
+class HeldPort {
+  public:
+    explicit HeldPort(UniqueFd fd = UniqueFd(), bool exclusive = false)
+        : fd_(std::move(fd)), exclusive_(exclusive) {}
+    HeldPort(HeldPort&&) noexcept = default;
+    HeldPort& operator=(HeldPort&&) = delete;
+    ~HeldPort() {
+        if (exclusive_ && fd_.valid()) ::ioctl(fd_.get(), TIOCNXCL);
+    }
+
+  private:
+    UniqueFd fd_;
+    bool exclusive_;
+};
+
 // The ways another program holds the port.
 struct LockCase {
     const char* name;
-    std::function<UniqueFd(const std::string& slave, const std::filesystem::path& lockDirectory)>
+    std::function<HeldPort(const std::string& slave, const std::filesystem::path& lockDirectory)>
         takeLock;
+    friend void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LockedPortTest : public ModemDiallingTest, public ::testing::WithParamInterface<LockCase> {};
@@ -427,7 +624,7 @@ class LockedPortTest : public ModemDiallingTest, public ::testing::WithParamInte
 TEST_P(LockedPortTest, IsRefusedWithItsMessageAndUsableOnceFree) {
     addEntry("ANN", "SMITH", "555-0101");
     {
-        const UniqueFd lock = GetParam().takeLock(modem().slavePath(), lockDirectory());
+        const HeldPort lock = GetParam().takeLock(modem().slavePath(), lockDirectory());
         keys("<F1>");
         runDialerUntilKeysRunOut();
         EXPECT_EQ(row(1), "CANNOT USE THE MODEM PORT " + modem().slavePath() +
@@ -445,15 +642,24 @@ TEST_P(LockedPortTest, IsRefusedWithItsMessageAndUsableOnceFree) {
     EXPECT_EQ(modem().received(expected.size()), expected);
 }
 
-UniqueFd flockOfAnotherOpenFile(const std::string& slave, const std::filesystem::path&) {
+HeldPort flockOfAnotherOpenFile(const std::string& slave, const std::filesystem::path&) {
     UniqueFd fd(::open(slave.c_str(), O_RDWR | O_NOCTTY));
     EXPECT_GE(fd.get(), 0);
     EXPECT_EQ(::flock(fd.get(), LOCK_EX | LOCK_NB), 0);
-    return fd;
+    return HeldPort(std::move(fd));
+}
+
+// A terminal program's claim (TIOCEXCL), which root's opening gets through
+// and must look for.
+HeldPort exclusiveClaimOfATerminalProgram(const std::string& slave, const std::filesystem::path&) {
+    UniqueFd fd(::open(slave.c_str(), O_RDWR | O_NOCTTY));
+    EXPECT_GE(fd.get(), 0);
+    EXPECT_EQ(::ioctl(fd.get(), TIOCEXCL), 0);
+    return HeldPort(std::move(fd), true);
 }
 
 // A UUCP lock file "LCK..pts_N" owned by a live process (init, pid 1).
-UniqueFd lockFileOfALiveProcess(const std::string& slave, const std::filesystem::path& directory) {
+HeldPort lockFileOfALiveProcess(const std::string& slave, const std::filesystem::path& directory) {
     std::string name = slave.substr(std::string_view("/dev/").size());
     std::replace(name.begin(), name.end(), '/', '_');
     std::FILE* file = std::fopen((directory / ("LCK.." + name)).c_str(), "w");
@@ -462,11 +668,12 @@ UniqueFd lockFileOfALiveProcess(const std::string& slave, const std::filesystem:
         std::fprintf(file, "%10d\n", 1);
         std::fclose(file);
     }
-    return UniqueFd();
+    return HeldPort();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, LockedPortTest,
                          ::testing::Values(LockCase{"Flock", flockOfAnotherOpenFile},
+                                           LockCase{"Tiocexcl", exclusiveClaimOfATerminalProgram},
                                            LockCase{"LockFile", lockFileOfALiveProcess}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,9 +1,12 @@
 // A stand-in modem on a pseudo-terminal pair: the program opens the slave
 // path as its serial port, a thread on the master side records every byte
-// that arrives and answers "OK\r\n" to each command line that is not a dial
-// command, as an AT modem answers its initialisation string. It can also
-// stay silent, hang up (the device goes away) after the first command, or
-// never read at all, so that the line fills up.
+// that arrives and answers each command line that is not a dial command
+// with its result code, as an AT modem answers its initialisation string:
+// "OK" in words (CR LF before and after) or "0" as a number (CR after), with
+// or without the echo of every byte it receives, or another result
+// ("ERROR", "NO DIALTONE"). It can also stay silent (echoing, if echo is
+// on), hang up (the device goes away) after the first command, or never read
+// at all, so that the line fills up.
 #pragma once
 
 #include <fcntl.h>
@@ -42,6 +45,13 @@ class PtyModem {
   public:
     enum class Behaviour { AnswerOk, Silent, HangUp, Deaf };
     using Listener = std::function<void(std::string_view bytes)>;
+    // How the modem talks (its E and V settings) and what it answers.
+    struct Speech {
+        bool echo = false;         // E1: every byte comes back as it arrives
+        bool numeric = false;      // V0: result codes as numbers
+        std::string words = "OK";  // the result to a command that does not dial
+        std::string code = "0";    // the same as a number
+    };
 
     explicit PtyModem(Behaviour behaviour = Behaviour::AnswerOk, Listener listener = {})
         : behaviour_(behaviour), listener_(std::move(listener)) {
@@ -72,6 +82,10 @@ class PtyModem {
 
     const std::string& slavePath() const { return slavePath_; }
     void setBehaviour(Behaviour behaviour) { behaviour_ = behaviour; }
+    void setSpeech(Speech speech) {
+        std::lock_guard lock(mutex_);
+        speech_ = std::move(speech);
+    }
 
     // True while another open file of the slave holds its flock, as the
     // program's serial port does while it is open.
@@ -111,7 +125,9 @@ class PtyModem {
             }
             const std::string_view chunk(bytes, static_cast<std::size_t>(n));
             record(chunk);
+            const Speech speech = currentSpeech();
             for (const char byte : chunk) {
+                if (speech.echo && behaviour_ != Behaviour::HangUp) answer(std::string(1, byte));
                 if (byte != '\r') {
                     line += byte;
                     continue;
@@ -120,10 +136,17 @@ class PtyModem {
                     hangUp();
                     return;
                 }
-                if (behaviour_ == Behaviour::AnswerOk && !line.starts_with("ATD")) answer("OK\r\n");
+                if (behaviour_ == Behaviour::AnswerOk && !line.starts_with("ATD")) {
+                    answer(speech.numeric ? speech.code + "\r" : "\r\n" + speech.words + "\r\n");
+                }
                 line.clear();
             }
         }
+    }
+
+    Speech currentSpeech() const {
+        std::lock_guard lock(mutex_);
+        return speech_;
     }
 
     void record(std::string_view chunk) {
@@ -152,6 +175,7 @@ class PtyModem {
     mutable std::mutex mutex_;
     mutable std::condition_variable arrived_;
     std::string received_;
+    Speech speech_;
     std::thread thread_;
 };
 

@@ -47,8 +47,11 @@ expect_output() {
                 "  -o, --output=FILE            the export's file, the import's NAME.FON"
                 "      --split                  over 100 contacts: NAME1.FON, NAME2.FON, ...")
         else
-            lines=("      --help     display this help and exit"
-                "      --version  output version information and exit")
+            lines=("      --help         display this help and exit"
+                "      --version      output version information and exit"
+                "  or:  $invoked --no-modem"
+                "  or:  $invoked --port=DEVICE --speed=N --tone|--pulse --init=STRING"
+                "      --init=STRING  the modem's initialisation string")
         fi
         for line in "${lines[@]}" "Exit status:" " 2      the command line was not understood" \
             "The manual: man $lower"; do

@@ -75,4 +75,24 @@ e2e_wait_for "MAIN MENU"
 e2e_quit
 e2e_modem_received "$INIT"$'\r'"ATDT(030) 555-01 2"$'\r'"ATDT(030) 555-01 2"$'\r'
 
+# --- A modem that echoes and answers in numbers -----------------------------
+# Its echo of an initialisation string holding a K is no answer; the dial
+# goes out after its "0". A number with letters and an extension goes out as
+# its dial characters, while the listing shows it as stored.
+e2e_modem_start answer "AT&F&K3" echo numeric
+printf '%s\r\n' NOPASSWORD "CO" "VANITY" "NUMBER" "" "" "" "" "" "1-800-FLOWERS ext. 12;" "" \
+    >"$WORK/VANITY.FON"
+e2e_start_at_menu "$TELIDX_BIN"
+e2e_load VANITY
+e2e_choose "$E2E_MENU_DIALER"
+e2e_wait_for "1-800-FLOWERS ext. 12;"
+e2e_keys F1
+e2e_wait_for "OTHER KEY TO CLOSE COM PORT"
+e2e_modem_received $'AT&F&K3\rATDT1-800-3569377 , 12\r'
+e2e_type "x"
+e2e_wait_gone_from_screen "DIALING"
+e2e_keys F10
+e2e_wait_for "MAIN MENU"
+e2e_quit
+
 e2e_pass

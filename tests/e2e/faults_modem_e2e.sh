@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The modem failing while TELIDX waits for the "K" of its reply to the
-# initialisation string, on the stand-in modem (stand_in_modem.cpp): the
-# device vanishes (the master side closed), and a modem that answers an
-# endless stream of bytes without a "K". Each time the
-# wait ends with a message within a bounded time, the port and its lock are
-# released, the dialer listing comes back and the program goes on (dials
-# again, returns to the main menu, quits normally, the book intact).
+# The modem failing while TELIDX waits for its answer to the initialisation
+# string, on the stand-in modem (stand_in_modem.cpp): the device vanishes
+# (the master side closed), a modem answers an endless stream of text
+# without a result code, a modem refuses the string with ERROR, and the user
+# stops the wait for a silent modem with Esc. Each time the wait ends with a
+# message within a bounded time, the port and its lock are released, the
+# dialer listing comes back and the program goes on (dials again, returns to
+# the main menu, quits normally, the book intact).
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 e2e_setup
@@ -70,6 +71,46 @@ ended=$(date +%s.%N)
 echo "NOTE $E2E_TEST_NAME: endless answer given up after $(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.1f", b - a }')s" >&2
 # Nothing was dialled on a modem that never said OK.
 e2e_modem_received $'ATZ\r'
+back_to_listing
+leave_and_quit
+e2e_modem_stop
+
+# --- ERROR, with echo and in numbers ----------------------------------------
+# Refused at once, with the string shown; the modem is not initialised, so
+# the next dial sends the string again.
+e2e_modem_start error "AT&F&K3" echo numeric
+e2e_start_at_menu "$TELIDX_BIN"
+e2e_load BOOK
+open_dialer
+e2e_keys F1
+e2e_wait_for "THE MODEM REFUSED ITS INITIALIZATION STRING: AT&F&K3"
+e2e_expect "PRESS ANY KEY TO CONTINUE..."
+e2e_modem_received $'AT&F&K3\r'
+back_to_listing
+e2e_keys F1
+e2e_wait_for "THE MODEM REFUSED ITS INITIALIZATION STRING: AT&F&K3"
+e2e_modem_received $'AT&F&K3\rAT&F&K3\r'
+back_to_listing
+leave_and_quit
+e2e_modem_stop
+
+# --- Esc while the modem keeps silent ---------------------------------------
+# The box says that the program waits and that Esc stops it; Esc ends the
+# wait with the message of a modem that did not answer.
+e2e_modem_start silent
+e2e_start_at_menu "$TELIDX_BIN"
+e2e_load BOOK
+open_dialer
+e2e_keys F1
+e2e_wait_for "WAITING FOR THE MODEM..."
+e2e_modem_received $'ATZ\r'
+# The waiting box over the listing.
+e2e_golden waiting
+started=$(date +%s.%N)
+e2e_keys Escape
+e2e_wait_for "MODEM DID NOT ANSWER. PRESS ANY KEY TO CONTINUE..." 30
+ended=$(date +%s.%N)
+echo "NOTE $E2E_TEST_NAME: Esc ended the wait after $(awk -v a="$started" -v b="$ended" 'BEGIN { printf "%.1f", b - a }')s" >&2
 back_to_listing
 leave_and_quit
 e2e_modem_stop

@@ -611,12 +611,14 @@ E2E_MODEM_PID=
 E2E_MODEM_LOCK=
 E2E_MODEM_HOOKED=
 
-# e2e_modem_start MODE [INIT]: a fresh stand-in modem (stand_in_modem.cpp:
-# answer, silent, vanish or endless) on a pseudo-terminal; PHONE.CFG names
-# its slave at 9600 baud, tone dialling, and the initialisation string INIT
-# (default ATZ). Sets SLAVE to the slave's path.
+# e2e_modem_start MODE [INIT [OPTION...]]: a fresh stand-in modem
+# (stand_in_modem.cpp: answer, error, silent, vanish or endless; the options
+# echo and numeric) on a pseudo-terminal; PHONE.CFG names its slave at 9600
+# baud, tone dialling, and the initialisation string INIT (default ATZ).
+# Sets SLAVE to the slave's path.
 e2e_modem_start() {
     local mode=$1 init=${2:-ATZ}
+    local options=("${@:3}")
     e2e_modem_stop
     local modem=${E2E_MODEM_BIN:-}
     if [[ -z "$modem" ]]; then
@@ -632,7 +634,7 @@ e2e_modem_start() {
         e2e_on_exit _e2e_modem_end
         E2E_MODEM_HOOKED=1
     fi
-    "$modem" "$mode" "$E2E_PRIVATE/modem" &
+    "$modem" "$mode" "$E2E_PRIVATE/modem" "${options[@]}" &
     E2E_MODEM_PID=$!
     _e2e_poll 10 test -s "$E2E_PRIVATE/modem/slave" || e2e_fail "the stand-in modem did not start"
     SLAVE=$(cat "$E2E_PRIVATE/modem/slave")

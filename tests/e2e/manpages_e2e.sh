@@ -116,12 +116,15 @@ check_page "$TELIDX_SOURCE/man/telidx.1" \
     "telidx --export-csv=BOOK [-o FILE]" \
     "telidx --import=FILE -o NAME.FON [--password] [--split]" \
     "RFC 6350" "RFC 4180" "-o, --output=FILE" "NAME1.FON" "without echo" \
-    "telidx --export-csv=FRIENDS.FON -o friends.csv" "telidx --import=contacts.vcf -o MOBILE"
+    "telidx --export-csv=FRIENDS.FON -o friends.csv" "telidx --import=contacts.vcf -o MOBILE" \
+    "&D2" "no hang-up command" "ITU E.161" "TIOCEXCL" "NO DIALTONE" "stale"
 
 check_page "$TELIDX_SOURCE/man/telconf.1" \
     "NAME" "SYNOPSIS" "DESCRIPTION" "OPTIONS" "FILES" "EXIT STATUS" "SEE ALSO" \
     "telconf [--help | --version]" "--help" "--version" "status 2" "128+n" \
     "PHONE.CFG" "COM1" "COM2" "/dev/ttyS0" "/dev/ttyS1" "ATDT" "ATDP" "NOMODEM" \
-    "carriage return and line feed" "/dev/ttyUSB0:9600" "Esc" "telidx(1)"
+    "carriage return and line feed" "/dev/ttyUSB0:9600" "Esc" "telidx(1)" \
+    "telconf --no-modem" "--port=DEVICE" "--speed=N" "--tone" "--pulse" "--init=STRING" \
+    "/dev/ttyACM0"
 
 e2e_pass

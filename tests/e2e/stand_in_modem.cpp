@@ -4,18 +4,26 @@
 // appended to DIR/received as it arrives. MODE says what the modem does with
 // the command lines (the bytes up to each carriage return):
 //
-//   answer   "OK" and a line end to every command that is not a dial
-//            command, as an AT modem answers its initialisation string
+//   answer   "OK" to every command that is not a dial command, as an AT
+//            modem answers its initialisation string
+//   error    "ERROR" to every such command, as a modem answers a command it
+//            does not know
 //   silent   never answers
 //   vanish   after the first command the device goes away (the master side
 //            is closed, as when a USB modem is pulled out); DIR/event then
 //            reads "vanished"
-//   endless  after the first command an endless stream of bytes that never
-//            holds a "K"; DIR/event then reads "answering"
+//   endless  after the first command an endless stream of text that holds
+//            no result code; DIR/event then reads "answering"
+//
+// OPTIONS say how it talks, as a modem's E and V settings do:
+//
+//   echo     every byte received comes back at once (E1)
+//   numeric  result codes as numbers, "0" or "4" and a carriage return (V0);
+//            else in words between CR LF pairs (V1)
 //
 // Runs until SIGTERM, SIGINT or SIGHUP.
 //
-//   stand_in_modem MODE DIR
+//   stand_in_modem MODE DIR [echo] [numeric]
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -56,10 +64,11 @@ void writeWhole(const std::string& path, std::string_view text) {
     if (std::rename(partial.c_str(), path.c_str()) != 0) die("renaming a status file");
 }
 
-enum class Mode { Answer, Silent, Vanish, Endless };
+enum class Mode { Answer, Error, Silent, Vanish, Endless };
 
 std::optional<Mode> modeNamed(std::string_view name) {
     if (name == "answer") return Mode::Answer;
+    if (name == "error") return Mode::Error;
     if (name == "silent") return Mode::Silent;
     if (name == "vanish") return Mode::Vanish;
     if (name == "endless") return Mode::Endless;
@@ -67,7 +76,17 @@ std::optional<Mode> modeNamed(std::string_view name) {
 }
 
 // What the modem does after one command line has arrived.
-enum class Reply { Nothing, Ok, HangUp, StartNoise };
+enum class Reply { Nothing, Ok, Error, HangUp, StartNoise };
+
+// How the modem talks.
+struct Speech {
+    bool echo = false;
+    bool numeric = false;
+
+    std::string result(std::string_view words, std::string_view code) const {
+        return numeric ? std::string(code) + "\r" : "\r\n" + std::string(words) + "\r\n";
+    }
+};
 
 // The modem's side of the conversation, apart from the line it runs on.
 class Replies {
@@ -80,6 +99,8 @@ class Replies {
         switch (mode_) {
             case Mode::Answer:
                 return command.starts_with("ATD") ? Reply::Nothing : Reply::Ok;
+            case Mode::Error:
+                return command.starts_with("ATD") ? Reply::Nothing : Reply::Error;
             case Mode::Silent:
                 return Reply::Nothing;
             case Mode::Vanish:
@@ -95,15 +116,34 @@ class Replies {
     bool heardOne_ = false;
 };
 
-// No "K" anywhere, so the noise never ends the program's wait for "OK".
-constexpr std::string_view kNoise = "RING\r\nNO CARRIER\r\nERROR\r\n";
+// No result code anywhere (a RING comes unasked), so the noise never ends
+// the program's wait for "OK".
+constexpr std::string_view kNoise = "RING\r\nLINE NOISE ~~~ OKAY\r\n\x7f\xff\r\n";
 
 }  // namespace
 
+std::optional<Speech> speechOf(int count, char** options) {
+    Speech speech;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view option = options[i];
+        if (option == "echo") {
+            speech.echo = true;
+        } else if (option == "numeric") {
+            speech.numeric = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return speech;
+}
+
 int main(int argc, char** argv) {
-    const std::optional<Mode> mode = argc == 3 ? modeNamed(argv[1]) : std::nullopt;
-    if (!mode) {
-        std::fprintf(stderr, "usage: stand_in_modem answer|silent|vanish|endless DIR\n");
+    const std::optional<Mode> mode = argc >= 3 ? modeNamed(argv[1]) : std::nullopt;
+    const std::optional<Speech> speech = argc >= 3 ? speechOf(argc - 3, argv + 3) : std::nullopt;
+    if (!mode || !speech) {
+        std::fprintf(stderr,
+                     "usage: stand_in_modem answer|error|silent|vanish|endless DIR [echo] "
+                     "[numeric]\n");
         return 2;
     }
     const std::string dir = argv[2];
@@ -152,6 +192,7 @@ int main(int argc, char** argv) {
             const ssize_t n = ::read(master, bytes, sizeof bytes);
             for (ssize_t i = 0; i < n && master >= 0; ++i) {
                 received.put(bytes[i]);
+                if (speech->echo) pending += bytes[i];
                 if (bytes[i] != '\r') {
                     command += bytes[i];
                     continue;
@@ -161,7 +202,10 @@ int main(int argc, char** argv) {
                     case Reply::Nothing:
                         break;
                     case Reply::Ok:
-                        pending += "OK\r\n";
+                        pending += speech->result("OK", "0");
+                        break;
+                    case Reply::Error:
+                        pending += speech->result("ERROR", "4");
                         break;
                     case Reply::HangUp:
                         // Without its master the slave reports a hang-up to

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # TELCONF in a real terminal: answered as a user would, PHONE.CFG compared
-# byte for byte, the closing lines left readable above the shell prompt; and
-# an aborted run that ends as a failure and leaves the old PHONE.CFG as it
-# was.
+# byte for byte, the closing lines left readable above the shell prompt; an
+# aborted run that ends as a failure and leaves the old PHONE.CFG as it
+# was; and the answers given on the command line, without a terminal, for a
+# serial port the questions cannot name (the stand-in modem's).
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 e2e_setup
@@ -59,5 +60,32 @@ e2e_wait_exit
 # The two lines, PROGRAM ABORTING... blinking on row 3, the prompt below.
 e2e_golden aborted
 [[ "$(od -An -c "$WORK/PHONE.CFG")" == "$before" ]] || e2e_fail "the abort changed PHONE.CFG"
+
+# --- The answers on the command line, no terminal -----------------------------
+e2e_modem_start answer
+rm -f "$WORK/PHONE.CFG"
+(cd "$WORK" && "$TELCONF_BIN" --port="$SLAVE" --speed=115200 --pulse --init='AT&F&K3' \
+    </dev/null >"$E2E_PRIVATE/out" 2>"$E2E_PRIVATE/err") ||
+    e2e_fail "telconf with its answers ended with status $?: $(cat "$E2E_PRIVATE/err")"
+expected=$(printf '%s:115200\r\nATDP\r\nAT&F&K3\r\n' "$SLAVE" | od -An -c)
+[[ "$(od -An -c "$WORK/PHONE.CFG")" == "$expected" ]] ||
+    e2e_fail "PHONE.CFG from the options holds: $(od -An -c "$WORK/PHONE.CFG")"
+[[ ! -s "$E2E_PRIVATE/out" && ! -s "$E2E_PRIVATE/err" ]] || e2e_fail "telconf said something"
+
+# A device that is no serial port is refused, and the file stays.
+before=$(od -An -c "$WORK/PHONE.CFG")
+status=0
+(cd "$WORK" && "$TELCONF_BIN" --port=/dev/null --speed=9600 --tone --init=ATZ \
+    </dev/null 2>"$E2E_PRIVATE/err") || status=$?
+[[ "$status" == 1 ]] || e2e_fail "a refused answer ended with status $status"
+[[ "$(cat "$E2E_PRIVATE/err")" == \
+    "telconf: /dev/null: THAT DEVICE IS NOT A SERIAL PORT; PHONE.CFG not written" ]] ||
+    e2e_fail "the refusal said: $(cat "$E2E_PRIVATE/err")"
+[[ "$(od -An -c "$WORK/PHONE.CFG")" == "$before" ]] || e2e_fail "a refused answer changed PHONE.CFG"
+
+(cd "$WORK" && "$TELCONF_BIN" --no-modem </dev/null) || e2e_fail "telconf --no-modem failed"
+[[ "$(od -An -c "$WORK/PHONE.CFG")" == "$(printf 'NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n' | od -An -c)" ]] ||
+    e2e_fail "PHONE.CFG after --no-modem holds: $(od -An -c "$WORK/PHONE.CFG")"
+e2e_modem_stop
 
 e2e_pass

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,10 @@ class TimedTerminal final : public console::Terminal {
         const console::Key key = keys_.front().key;
         keys_.pop_front();
         return key;
+    }
+    // No device is waited on in these scenarios.
+    std::optional<console::Key> readKeyOrInput(int, std::chrono::milliseconds) override {
+        throw std::logic_error("a wait on a device in a scenario without devices");
     }
     void discardTypeahead() override {
         while (!keys_.empty() && keys_.front().typedAhead &&

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -608,6 +609,42 @@ TEST(TerminfoTerminalTest, PollReturnsAtOnceWhenNoKeyWaits) {
     child.type("z");
     child.go();
     EXPECT_EQ(child.awaitReport(3), encode(Key::plain('z')));
+    EXPECT_EQ(child.awaitExit(), 0);
+}
+
+// A wait on a device ends at a key (a lone Esc once the escape delay has
+// passed), at the device's input, or at its time, whichever comes first.
+TEST(TerminfoTerminalTest, AWaitOnADeviceEndsAtAKeyAtTheDevicesInputOrAtItsTime) {
+    using namespace std::chrono_literals;
+    int device[2];
+    ASSERT_EQ(::pipe(device), 0);
+    PtyChild child(25, 80, [&device](const ChildLink& link) {
+        ::close(device[1]);
+        TerminfoTerminal terminal;
+        terminal.present(screenWith(1, 1, "WAITING"));
+        const auto wait = [&](std::chrono::milliseconds timeout) {
+            const std::optional<Key> key = terminal.readKeyOrInput(device[0], timeout);
+            return key ? encode(*key) : std::string("---");
+        };
+        link.report("r");
+        link.report(wait(60s));
+        link.report(wait(60s));
+        char byte = 0;
+        if (::read(device[0], &byte, 1) != 1) link.report("?");
+        link.report(wait(50ms));
+        link.report(wait(60s));
+        terminal.finish(Screen{});
+    });
+    ::close(device[0]);
+    ASSERT_TRUE(child.awaitReport());
+    child.type("q");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q'))) << "a key";
+    ASSERT_EQ(::write(device[1], "x", 1), 1);
+    EXPECT_EQ(child.awaitReport(3), "---") << "the device's input";
+    EXPECT_EQ(child.awaitReport(3), "---") << "the time";
+    child.type("\x1b");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::escape())) << "a lone Esc";
+    ::close(device[1]);
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
