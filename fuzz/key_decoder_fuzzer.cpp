@@ -1,10 +1,13 @@
 // The key decoder of the terminal backend over bytes as a terminal sends
-// them: fed in pieces of fuzzed sizes, then flushed as the escape delay
-// would. It never hangs, gives no more keys than bytes, leaves nothing
-// pending after a flush, gives only keys of a valid form, and gives the same
-// keys however the bytes were cut into reads.
+// them, with a terminal's own key strings beside the common forms: fed in
+// pieces of fuzzed sizes, then taken once the escape delay has passed. It
+// never hangs, gives no more keys than bytes, holds nothing once the delay
+// has passed, gives only keys of a valid form, and types the same however
+// the bytes were cut into reads (a character that replaces the one before
+// it, when it came in a later read, takes that one's place).
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,9 +26,24 @@ namespace scan = console::scan;
 
 constexpr std::size_t kMostPieces = 16;
 constexpr std::size_t kLongestPiece = 64;
+using TimePoint = terminal::KeyDecoder::TimePoint;
+constexpr auto kDelay = terminal::KeyDecoder::kEscapeDelay;
+
+// Key strings of a VT100 and of ANSI terminals that the common forms do not
+// know or read otherwise, one a prefix of a common form.
+const terminal::KeyStrings kKeyStrings{
+    {"\x1bOt", Key::function(5)},           {"\x1bOx", Key::function(10)},
+    {"\x1b[P", Key::function(4)},           {"\x1b[L", Key::extended(scan::kInsert)},
+    {"\x1b[1", Key::extended(scan::kHome)}, {"\x1b[[Z", Key::function(9)}};
+
+terminal::KeyDecoder newDecoder() {
+    return terminal::KeyDecoder("UTF-8", {}, kKeyStrings);
+}
 
 bool isValidKey(const Key& key) {
     if (key.flags != 0) return false;
+    // Only a typed character takes the place of one typed before it.
+    if (key.replacesLast && (key.isExtended() || key.character < 0x20)) return false;
     if (key.isExtended()) {
         static constexpr std::array kExtended = {
             scan::kHome, scan::kUp,   scan::kPageUp,   scan::kLeft,   scan::kRight,
@@ -43,10 +61,28 @@ bool isValidKey(const Key& key) {
     return key.scanCode == 0 && std::ranges::find(kNeverPlain, key.character) == kNeverPlain.end();
 }
 
-std::vector<Key> takeAll(terminal::KeyDecoder& decoder) {
+std::vector<Key> takeAll(terminal::KeyDecoder& decoder, TimePoint now) {
     std::vector<Key> keys;
-    while (const auto key = decoder.take()) keys.push_back(*key);
+    while (const auto key = decoder.take(now)) keys.push_back(*key);
     return keys;
+}
+
+// The keys as the text they type: a character that replaces the one typed
+// before it takes the place of that one's keys.
+std::vector<Key> resolved(const std::vector<Key>& keys) {
+    std::vector<Key> typed;
+    std::size_t lastCharacter = 0;  // where the keys of the last one start
+    for (Key key : keys) {
+        const bool continues = !typed.empty() && typed.back().following > 0 &&
+                               key.following + 1 == typed.back().following && !key.replacesLast;
+        if (key.replacesLast) {
+            typed.resize(lastCharacter);
+            key.replacesLast = false;
+        }
+        if (!continues) lastCharacter = typed.size();
+        typed.push_back(key);
+    }
+    return typed;
 }
 
 void checkKeys(const std::vector<Key>& keys, std::size_t bytes) {
@@ -61,11 +97,12 @@ void checkKeys(const std::vector<Key>& keys, std::size_t bytes) {
 }
 
 std::vector<Key> decodeWhole(std::string_view bytes) {
-    terminal::KeyDecoder decoder;
-    decoder.feed(bytes);
-    decoder.flushPending();
-    require(!decoder.hasPartial(), "bytes pending after a flush");
-    return takeAll(decoder);
+    terminal::KeyDecoder decoder = newDecoder();
+    const TimePoint start{};
+    decoder.feed(bytes, start);
+    std::vector<Key> keys = takeAll(decoder, start + kDelay);
+    require(!decoder.deadline(), "bytes held once the delay has passed");
+    return keys;
 }
 
 // Cuts the bytes into reads of the given sizes, never between the CR and LF
@@ -96,29 +133,33 @@ void decodeInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<console::Key> whole = decodeWhole(bytes);
     checkKeys(whole, bytes.size());
 
-    // Read by read, taking keys as they come, as the backend does.
-    terminal::KeyDecoder decoder;
+    // Read by read, a millisecond apart, taking keys as they come, as the
+    // backend does.
+    terminal::KeyDecoder decoder = newDecoder();
     std::vector<console::Key> pieced;
+    TimePoint now{};
     for (const std::string_view piece : cut(bytes, sizes)) {
-        decoder.feed(piece);
-        const std::vector<console::Key> keys = takeAll(decoder);
+        now += std::chrono::milliseconds(1);
+        decoder.feed(piece, now);
+        const std::vector<console::Key> keys = takeAll(decoder, now);
         pieced.insert(pieced.end(), keys.begin(), keys.end());
     }
-    decoder.flushPending();
-    const std::vector<console::Key> rest = takeAll(decoder);
+    const std::vector<console::Key> rest = takeAll(decoder, now + kDelay);
     pieced.insert(pieced.end(), rest.begin(), rest.end());
-    require(pieced == whole, "keys depend on how the bytes were cut into reads");
+    checkKeys(pieced, bytes.size());
+    require(resolved(pieced) == whole, "keys depend on how the bytes were cut into reads");
 
-    // A flush after every read (a slow terminal): still valid keys only.
-    terminal::KeyDecoder slow;
-    std::vector<console::Key> flushed;
+    // Each read after the delay of the one before (a slow terminal): still
+    // valid keys only.
+    terminal::KeyDecoder slow = newDecoder();
+    std::vector<console::Key> late;
     for (const std::string_view piece : cut(bytes, sizes)) {
-        slow.feed(piece);
-        slow.flushPending();
-        const std::vector<console::Key> keys = takeAll(slow);
-        flushed.insert(flushed.end(), keys.begin(), keys.end());
+        now += 2 * kDelay;
+        slow.feed(piece, now);
+        const std::vector<console::Key> keys = takeAll(slow, now + kDelay);
+        late.insert(late.end(), keys.begin(), keys.end());
     }
-    checkKeys(flushed, bytes.size());
+    checkKeys(late, bytes.size());
 }
 
 }  // namespace

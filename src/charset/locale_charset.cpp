@@ -1,10 +1,14 @@
 // A locale's character set through glibc's iconv, one character at a time.
 #include "charset/locale_charset.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -56,14 +60,82 @@ locale_t tablesLocale() {
     return locale;
 }
 
+// The name in capitals without its '-', '_' and '.': "ANSI_X3.4-1968" is
+// "ANSIX341968".
+std::string plainName(std::string_view charset) {
+    std::string plain;
+    for (const char c : charset) {
+        if (c != '-' && c != '_' && c != '.') plain += text::upperAscii(c);
+    }
+    return plain;
+}
+
+// The character set a locale name says it has ("de_DE.UTF-8@euro":
+// "UTF-8"), empty when it names none.
+std::string_view charsetInName(std::string_view locale) {
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) return {};
+    return locale.substr(dot + 1, locale.find('@', dot) - dot - 1);
+}
+
+// The locale the environment names for LC_CTYPE, as setlocale looks for it.
+const char* environmentLocale() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name != nullptr && *name != '\0') return name;
+    }
+    return nullptr;
+}
+
+bool isInstalled(const char* name) {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name, nullptr);
+    if (locale == nullptr) return false;
+    freelocale(locale);
+    return true;
+}
+
+// The name of the locale for LC_CTYPE: the environment's ("") where it is
+// installed, else C.UTF-8 where its name says UTF-8, else C.
+const char* environmentCtype() {
+    if (isInstalled("")) return "";
+    const char* name = environmentLocale();
+    if (name != nullptr && isUtf8Charset(charsetInName(name))) {
+        for (const char* utf8 : {"C.UTF-8", "C.utf8"}) {
+            if (isInstalled(utf8)) return utf8;
+        }
+    }
+    return "C";
+}
+
 }  // namespace
 
 bool isUtf8Charset(std::string_view charset) {
-    std::string plain;
-    for (const char c : charset) {
-        if (c != '-' && c != '_') plain += text::upperAscii(c);
+    return plainName(charset) == "UTF8";
+}
+
+bool isAsciiCharset(std::string_view charset) {
+    const std::string plain = plainName(charset);
+    for (const char* name : {"ANSIX341968", "ASCII", "USASCII", "646", "ISO646US"}) {
+        if (plain == name) return true;
     }
-    return plain == "UTF8";
+    return false;
+}
+
+std::string localeCharset() {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, environmentCtype(), nullptr);
+    if (locale == nullptr) return nl_langinfo(CODESET);  // out of memory: the program's own
+    std::string charset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+    return charset;
+}
+
+std::string selectLocaleCharset() {
+    std::setlocale(LC_CTYPE, environmentCtype());
+    return nl_langinfo(CODESET);
+}
+
+std::string typedCharset(std::string_view terminalCharset) {
+    return isAsciiCharset(terminalCharset) ? "UTF-8" : std::string(terminalCharset);
 }
 
 IconvHandle::IconvHandle(const std::string& to, const std::string& from)
@@ -112,6 +184,15 @@ text::Utf8Character CharsetDecoder::decode(std::string_view bytes) {
         return {text::Utf8Character::Status::Incomplete, 0, 0};
     iconv(toUnicode_.get(), nullptr, nullptr, nullptr, nullptr);
     return {text::Utf8Character::Status::Invalid, 0, 1};
+}
+
+TypedCharacterDecoder::TypedCharacterDecoder(std::string_view terminalCharset) {
+    const std::string typed = typedCharset(terminalCharset);
+    if (!isUtf8Charset(typed)) other_.emplace(typed);
+}
+
+text::Utf8Character TypedCharacterDecoder::decode(std::string_view bytes) {
+    return other_ ? other_->decode(bytes) : text::decodeUtf8(bytes);
 }
 
 CharsetEncoder::CharsetEncoder(std::string_view charset)

@@ -1,7 +1,8 @@
 // The character set of the user's locale (nl_langinfo(CODESET)), in which a
-// terminal sends its keys and takes its text: its bytes as characters and
-// characters as its bytes, through the C library's iconv. A set is named as
-// iconv names it ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968" for the C locale).
+// terminal takes its text and sends its keys (typed text is read in UTF-8
+// where the locale's set is ASCII): its bytes as characters and characters
+// as its bytes, through the C library's iconv. A set is named as iconv names
+// it ("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968" for the C locale).
 #pragma once
 
 #include <iconv.h>
@@ -19,6 +20,25 @@ namespace telidx::charset {
 
 // Whether the name is one of UTF-8's ("UTF-8", "utf8", ...).
 bool isUtf8Charset(std::string_view charset);
+// Whether the name is one of ASCII's ("ANSI_X3.4-1968" of the C and POSIX
+// locales, "ASCII", "US-ASCII", ...).
+bool isAsciiCharset(std::string_view charset);
+
+// The character set the terminal speaks: the locale's, from LC_ALL,
+// LC_CTYPE or LANG. A locale that is not installed counts as the C locale,
+// unless its name says UTF-8. The program's own locale stays as it is.
+std::string localeCharset();
+// The same, with that locale selected for the program's LC_CTYPE (the other
+// categories stay as the program set them), for a program that shows text
+// on the terminal through the C library (wcwidth).
+std::string selectLocaleCharset();
+
+// The character set typed text is read in, on a terminal that speaks the
+// given one: the same, except UTF-8 where that is ASCII. ASCII is a part of
+// UTF-8, and a terminal that sends more than ASCII in the C locale (a
+// container, ssh without LANG, env -i) sends UTF-8 all but always; so a
+// letter typed there is kept, while what is shown stays ASCII.
+std::string typedCharset(std::string_view terminalCharset);
 
 // One conversion of iconv, closed with the value.
 class IconvHandle {
@@ -51,6 +71,21 @@ class CharsetDecoder {
 
   private:
     IconvHandle toUnicode_;
+};
+
+// The characters of what a terminal sends, one at a time, in the character
+// set typed text is read in there (typedCharset).
+class TypedCharacterDecoder {
+  public:
+    // terminalCharset: the set the terminal speaks. Throws
+    // std::runtime_error when the C library does not know it.
+    explicit TypedCharacterDecoder(std::string_view terminalCharset = "UTF-8");
+
+    // As CharsetDecoder::decode.
+    text::Utf8Character decode(std::string_view bytes);
+
+  private:
+    std::optional<CharsetDecoder> other_;  // none: UTF-8
 };
 
 // Characters as the bytes of one character set: a character of the set, or

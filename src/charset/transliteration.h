@@ -31,6 +31,17 @@ bool isTextByte(unsigned char byte);
 // text and do not count.
 std::optional<char> ownCp437Byte(char32_t c);
 
+// The two below and Transliterator::toCp437 of text use libunistring: they
+// are in telidx_transliteration, not in telidx_charset.
+
+// Whether the character is a combining mark (Unicode's general category M,
+// such as U+0308, the diaeresis that follows its letter).
+bool isCombiningMark(char32_t c);
+
+// The canonical composition (NFC) of the characters: "u" and U+0308 as "ü",
+// as the text they stand for is written with precomposed letters.
+std::u32string composed(std::u32string_view characters);
+
 // One place where imported text had to change.
 struct CharacterChange {
     enum class Kind {

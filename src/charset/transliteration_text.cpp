@@ -1,5 +1,6 @@
-// Code page 437 forms of text: composition and the combining-mark test from
-// GNU libunistring, each character through the transliterator.
+// Code page 437 forms of text, and the composition of characters that typed
+// text shares: composition and the combining-mark test from GNU
+// libunistring, each character through the transliterator.
 #include <unictype.h>
 #include <uninorm.h>
 
@@ -15,10 +16,6 @@ namespace telidx::charset {
 namespace {
 
 constexpr char kRefusedMark = '?';
-
-bool isCombiningMark(char32_t c) {
-    return uc_is_general_category(static_cast<ucs4_t>(c), UC_CATEGORY_M);
-}
 
 // UTF-8 cut into characters and the bytes that start none.
 struct InvalidByte {
@@ -45,17 +42,21 @@ struct FreeDeleter {
     void operator()(void* p) const noexcept { std::free(p); }
 };
 
-// Canonical composition (NFC) of a run of characters.
-std::u32string composed(const std::u32string& run) {
-    static_assert(sizeof(char32_t) == sizeof(uint32_t));
-    std::size_t length = 0;
-    std::unique_ptr<uint32_t, FreeDeleter> result(u32_normalize(
-        UNINORM_NFC, reinterpret_cast<const uint32_t*>(run.data()), run.size(), nullptr, &length));
-    if (!result) return run;  // out of memory: the run as it came
-    return {reinterpret_cast<const char32_t*>(result.get()), length};
+}  // namespace
+
+bool isCombiningMark(char32_t c) {
+    return uc_is_general_category(static_cast<ucs4_t>(c), UC_CATEGORY_M);
 }
 
-}  // namespace
+std::u32string composed(std::u32string_view characters) {
+    static_assert(sizeof(char32_t) == sizeof(uint32_t));
+    std::size_t length = 0;
+    std::unique_ptr<uint32_t, FreeDeleter> result(
+        u32_normalize(UNINORM_NFC, reinterpret_cast<const uint32_t*>(characters.data()),
+                      characters.size(), nullptr, &length));
+    if (!result) return std::u32string(characters);  // out of memory: as they came
+    return {reinterpret_cast<const char32_t*>(result.get()), length};
+}
 
 Cp437Text Transliterator::toCp437(std::string_view utf8) {
     Cp437Text result;

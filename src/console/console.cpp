@@ -44,12 +44,13 @@ void Console::present() {
 // ---------------------------------------------------------------------------
 // Keys
 
-std::optional<Key> Console::nextKey(Wait wait) {
+std::optional<Key> Console::nextKey(Wait wait, ReadFor reader) {
     for (;;) {
         if (auto queued = keyboard_.takeQueued()) return queued;
         if (wait == Wait::Block) present();
         const std::optional<Key> key = terminal_->readKey(wait);
         if (!key) return std::nullopt;
+        if (key->replacesLast && reader == ReadFor::OneKey) continue;
         if (auto delivered = keyboard_.receive(*key)) return delivered;
         // The key was trapped (its action waits for the polling loop) or
         // queued its macro text, which the next turn delivers.
@@ -140,7 +141,7 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     render(false);
     if (typeAhead == TypeAhead::Drop) discardTypeahead();
     for (;;) {
-        const LineEditor::Outcome outcome = editor.handleKey(waitKey());
+        const LineEditor::Outcome outcome = editor.handleKey(*nextKey(Wait::Block, ReadFor::Line));
         if (outcome == LineEditor::Outcome::Done) break;
         if (outcome == LineEditor::Outcome::Refused) terminal_->bell();
         render(false);

@@ -115,7 +115,12 @@ class Console {
   private:
     enum class Echo { Visible, Hidden };
 
-    std::optional<Key> nextKey(Wait wait);
+    // The next key of the reads, macro texts expanded, trapped keys held
+    // back; for one key, a character that replaces the one typed
+    // before it (Key::replacesLast) is passed by: a read of one key has
+    // already taken that one, and has no place for it.
+    enum class ReadFor { OneKey, Line };
+    std::optional<Key> nextKey(Wait wait, ReadFor reader = ReadFor::OneKey);
     // Shows the screen, then drops every key typed and not yet read: in the
     // terminal, the rest of a macro text, trapped keys pending.
     void discardTypeahead();

@@ -32,8 +32,12 @@ const std::array<NamedKey, 14> kExtendedNames{{
 
 Key keyNamed(std::string_view name) {
     std::uint8_t flags = 0;
+    bool replacesLast = false;
     for (;;) {
-        if (name.starts_with("Caps+")) {
+        if (name.starts_with("Replace+")) {
+            replacesLast = true;
+            name.remove_prefix(8);
+        } else if (name.starts_with("Caps+")) {
             flags |= lockflag::kCapsLock;
             name.remove_prefix(5);
         } else if (name.starts_with("Num+")) {
@@ -44,7 +48,9 @@ Key keyNamed(std::string_view name) {
         }
     }
     Key key;
-    if (name == "Space") {
+    if (name.size() == 1) {
+        key = Key::plain(static_cast<std::uint8_t>(name[0]));
+    } else if (name == "Space") {
         key = Key::plain(' ');
     } else if (name == "Lt") {
         key = Key::plain('<');
@@ -65,6 +71,7 @@ Key keyNamed(std::string_view name) {
         if (!found) throw std::invalid_argument("unknown key name: " + std::string(name));
     }
     key.flags = flags;
+    key.replacesLast = replacesLast;
     return key;
 }
 
@@ -96,6 +103,7 @@ std::string Key::text() const {
 
 std::string Key::name() const {
     std::string prefix;
+    if (replacesLast) prefix += "Replace+";
     if (flags & lockflag::kCapsLock) prefix += "Caps+";
     if (flags & lockflag::kNumLock) prefix += "Num+";
     if (isExtended() && scanCode >= scan::kF1 && scanCode < scan::kF1 + 10) {
@@ -107,7 +115,7 @@ std::string Key::name() const {
         }
     }
     if (isExtended()) return "<scan " + std::to_string(scanCode) + ">";
-    if (character == '<') return "<Lt>";
+    if (character == '<') return "<" + prefix + "Lt>";
     return prefix.empty() ? std::string(1, static_cast<char>(character))
                           : "<" + prefix + std::string(1, static_cast<char>(character)) + ">";
 }

@@ -41,11 +41,16 @@ struct Key {
     // keys of it are still to come, so that it goes into a line whole or not
     // at all. 0 for every other key.
     std::uint8_t following = 0;
+    // A character that takes the place of the one typed just before it: a
+    // combining mark typed after its letter, once the letter has been read
+    // (u, then U+0308, arrive as u and then ü in its place). Only line input
+    // has a place for it; a read of one key passes it by.
+    bool replacesLast = false;
 
     bool isExtended() const { return character == 0; }
     // The pollKey form: one character, or character 0 and the scan code.
     std::string text() const;
-    // The script form: "a", "<Enter>", "<Caps+Enter>", "<F3>".
+    // The script form: "a", "<Enter>", "<Caps+Enter>", "<F3>", "<Replace+a>".
     std::string name() const;
 
     static Key plain(std::uint8_t c);
@@ -61,7 +66,8 @@ struct Key {
 // Parses the script form: plain bytes stand for themselves; <Enter>, <Esc>,
 // <BS>, <Tab>, <Up>, <Down>, <Left>, <Right>, <Home>, <End>, <PgUp>, <PgDn>,
 // <Ins>, <Del>, <F1>..<F10>, <Space>, <Lt> (a literal "<"); <Caps+Enter>,
-// <Num+Enter> and <Caps+Num+Enter> carry lock flags. Unknown names throw
+// <Num+Enter> and <Caps+Num+Enter> carry lock flags; <Replace+x> is the
+// character x in place of the one typed before it. Unknown names throw
 // std::invalid_argument.
 std::vector<Key> parseKeys(std::string_view script);
 

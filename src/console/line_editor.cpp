@@ -10,10 +10,18 @@ namespace telidx::console {
 void LineEditor::wipe() noexcept {
     text::wipe(text_);
     cursor_ = 0;
+    forgetTyped();
+}
+
+void LineEditor::forgetTyped() noexcept {
+    text::wipe(typed_.overwritten);
+    typed_.valid = false;
+    typedFollowing_ = 0;
 }
 
 LineEditor::Outcome LineEditor::handleKey(const Key& key) {
     if (key.isExtended()) {
+        forgetTyped();
         switch (key.scanCode) {
             case scan::kLeft:
                 if (cursor_ > 0) --cursor_;
@@ -38,6 +46,7 @@ LineEditor::Outcome LineEditor::handleKey(const Key& key) {
         }
         return Outcome::Editing;
     }
+    if (key.character < 32 || key.character == 127) forgetTyped();
     switch (key.character) {
         case 13:
             return Outcome::Done;
@@ -59,6 +68,29 @@ LineEditor::Outcome LineEditor::handleKey(const Key& key) {
     return insertCharacter(key);
 }
 
+bool LineEditor::fits(std::size_t count) const {
+    const std::size_t length =
+        insert_ ? text_.size() + count : std::max(text_.size(), cursor_ + count);
+    return length <= kMaxLength;
+}
+
+bool LineEditor::fitsInPlaceOfTyped(std::size_t count) const {
+    const std::size_t remaining =
+        text_.size() - (typed_.length - typed_.overwritten.size());  // once it is taken back
+    const std::size_t length =
+        insert_ ? remaining + count : std::max(remaining, typed_.start + count);
+    return length <= kMaxLength;
+}
+
+void LineEditor::takeBackTyped() {
+    const std::size_t restored = typed_.overwritten.size();
+    text_.erase(typed_.start + restored, typed_.length - restored);
+    std::copy(typed_.overwritten.begin(), typed_.overwritten.end(),
+              text_.begin() + static_cast<std::ptrdiff_t>(typed_.start));
+    cursor_ = typed_.start;
+    forgetTyped();
+}
+
 LineEditor::Outcome LineEditor::insertCharacter(const Key& key) {
     if (refusedFollowing_ > 0 && key.following + 1u == refusedFollowing_) {
         refusedFollowing_ = key.following;  // the refusal was told at its first key
@@ -67,18 +99,33 @@ LineEditor::Outcome LineEditor::insertCharacter(const Key& key) {
     refusedFollowing_ = 0;
     // This key and those still to come of the same character.
     const std::size_t count = key.following + 1u;
-    const std::size_t length =
-        insert_ ? text_.size() + count : std::max(text_.size(), cursor_ + count);
-    if (length > kMaxLength) {
+    const bool continues = typedFollowing_ > 0 && count == typedFollowing_;
+    if (key.replacesLast) {
+        const bool inPlace = typed_.valid && cursor_ == typed_.start + typed_.length;
+        if (!inPlace || !fitsInPlaceOfTyped(count)) {
+            refusedFollowing_ = key.following;
+            return Outcome::Refused;
+        }
+        takeBackTyped();
+    } else if (!fits(count)) {
         refusedFollowing_ = key.following;
         return Outcome::Refused;
     }
+    if (!continues) {
+        forgetTyped();
+        typed_.valid = true;
+        typed_.start = cursor_;
+        typed_.length = 0;
+    }
+    typedFollowing_ = key.following;
     const char c = static_cast<char>(key.character);
     if (!insert_ && cursor_ < text_.size()) {
+        typed_.overwritten.push_back(text_[cursor_]);
         text_[cursor_++] = c;
     } else {
         text_.insert(cursor_++, 1, c);
     }
+    ++typed_.length;
     return Outcome::Editing;
 }
 

@@ -16,13 +16,18 @@ class LineEditor {
 
     // The text gets its buffer once, at the full length: a buffer that grew
     // would give back earlier copies of what was typed (a password) unwiped.
-    LineEditor() { text_.reserve(kMaxLength); }
+    LineEditor() {
+        text_.reserve(kMaxLength);
+        typed_.overwritten.reserve(kMaxLength);
+    }
 
     enum class Outcome { Editing, Done, Refused };
     // Enter gives Done; keys with no meaning here change nothing. A character
     // that the line has no room for is Refused, and so is a character typed
     // as several keys (Key::following) that does not fit whole: none of its
-    // keys goes in.
+    // keys goes in. A character that replaces the one typed before it
+    // (Key::replacesLast) takes its place when that is the last thing typed
+    // and the cursor is still behind it; else it is Refused.
     Outcome handleKey(const Key& key);
 
     const std::string& text() const { return text_; }
@@ -32,13 +37,31 @@ class LineEditor {
     void wipe() noexcept;
 
   private:
+    // The character typed last: where its bytes are and what they wrote
+    // over (overwrite mode), so that it can be taken back.
+    struct TypedCharacter {
+        bool valid = false;
+        std::size_t start = 0;
+        std::size_t length = 0;
+        std::string overwritten;  // the bytes its first ones replaced
+    };
+
     Outcome insertCharacter(const Key& key);
+    // Whether a character of count keys fits at the cursor.
+    bool fits(std::size_t count) const;
+    // Whether it fits in place of the character typed last.
+    bool fitsInPlaceOfTyped(std::size_t count) const;
+    void takeBackTyped();
+    void forgetTyped() noexcept;
 
     std::string text_;
     std::size_t cursor_ = 0;
     bool insert_ = true;
     // Keys still to come of a refused character typed as several.
     std::size_t refusedFollowing_ = 0;
+    // Keys still to come of the character being typed.
+    std::size_t typedFollowing_ = 0;
+    TypedCharacter typed_;
 };
 
 }  // namespace telidx::console

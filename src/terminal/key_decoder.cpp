@@ -1,6 +1,7 @@
-// Turns the bytes a terminal sends into keys: control bytes, escape
-// sequences of the common terminals (xterm, VT220, rxvt, the linux console),
-// and characters of the locale's set as code page 437 bytes.
+// Turns the bytes a terminal sends into keys: control bytes, the terminal's
+// own key strings, escape sequences of the common terminals (xterm, VT220,
+// rxvt, the linux console), and characters of the locale's set, composed,
+// as code page 437 bytes.
 #include "terminal/key_decoder.h"
 
 #include <algorithm>
@@ -23,15 +24,14 @@ namespace scan = console::scan;
 
 // How far decoding the front of the buffer got.
 struct Step {
-    enum class Kind { Keys, Drop, Refuse, NeedMore };
+    enum class Kind { Keys, Character, Drop, Refuse, NeedMore };
     Kind kind;
-    std::size_t length = 0;  // bytes used (Keys, Drop, Refuse)
+    std::size_t length = 0;  // bytes used (all but NeedMore)
     std::vector<Key> keys;
+    char32_t character = 0;  // Character: a typed character, whose keys are still to be found
 
     static Step of(std::size_t length, Key k) { return {Kind::Keys, length, {k}}; }
-    static Step of(std::size_t length, std::vector<Key> keys) {
-        return {Kind::Keys, length, std::move(keys)};
-    }
+    static Step typed(std::size_t length, char32_t c) { return {Kind::Character, length, {}, c}; }
     static Step drop(std::size_t length) { return {Kind::Drop, length, {}}; }
     static Step refuse(std::size_t length) { return {Kind::Refuse, length, {}}; }
     static Step needMore() { return {Kind::NeedMore, 0, {}}; }
@@ -148,8 +148,8 @@ Step decodeSs3(std::string_view b) {
     return Step::drop(i + 1);
 }
 
-// A typed character above ASCII as keys: its code page 437 byte, or the
-// bytes of its transliteration, each key telling how many are still to come.
+// A typed character as keys: its code page 437 byte, or the bytes of its
+// transliteration, each key telling how many are still to come.
 std::optional<std::vector<Key>> characterKeys(char32_t c, const Transliteration& transliteration) {
     // A typed picture character such as U+263C must not arrive as a control
     // byte: only code page 437's text bytes count.
@@ -186,28 +186,44 @@ Step decodeAscii(std::string_view b) {
         case 0:
             return Step::drop(1);  // would read as an extended key
         default:
-            return Step::of(1, Key::plain(c));
+            if (c < 0x20) return Step::of(1, Key::plain(c));  // Ctrl and a letter
+            return Step::typed(1, c);
     }
 }
 
-// A character of the set at the front, starting with a byte above ASCII
-// (UTF-8 when there is no decoder).
-Step decodeCharacter(std::string_view b, std::optional<charset::CharsetDecoder>& charset,
-                     const Transliteration& transliteration) {
-    const text::Utf8Character c = charset ? charset->decode(b) : text::decodeUtf8(b);
+// A character of the set at the front, starting with a byte above ASCII.
+Step decodeCharacter(std::string_view b, charset::TypedCharacterDecoder& characters) {
+    const text::Utf8Character c = characters.decode(b);
     if (c.status == text::Utf8Character::Status::Incomplete) return Step::needMore();
     if (c.status == text::Utf8Character::Status::Invalid) return Step::refuse(c.length);
     // Control characters of the upper half (C1) are no typed characters.
     if (c.value < 0xA0) return Step::drop(c.length);
-    if (auto keys = characterKeys(c.value, transliteration)) return Step::of(c.length, *keys);
-    return Step::refuse(c.length);
+    return Step::typed(c.length, c.value);
 }
 
-Step decodeFront(std::string_view b, std::optional<charset::CharsetDecoder>& charset,
-                 const Transliteration& transliteration) {
+// The longest of the terminal's own key strings at the front; needMore while
+// the front may still become one.
+std::optional<Step> decodeKeyString(std::string_view b, const KeyStrings& keyStrings) {
+    const KeyString* found = nullptr;
+    bool mayBecomeOne = false;
+    for (const KeyString& keyString : keyStrings) {
+        if (b.starts_with(keyString.bytes)) {
+            if (!found || keyString.bytes.size() > found->bytes.size()) found = &keyString;
+        } else if (std::string_view(keyString.bytes).starts_with(b)) {
+            mayBecomeOne = true;
+        }
+    }
+    if (found) return Step::of(found->bytes.size(), found->key);
+    if (mayBecomeOne) return Step::needMore();
+    return std::nullopt;
+}
+
+Step decodeFront(std::string_view b, charset::TypedCharacterDecoder& characters,
+                 const KeyStrings& keyStrings) {
     const auto c = static_cast<unsigned char>(b[0]);
-    if (c >= 0x80) return decodeCharacter(b, charset, transliteration);
+    if (c >= 0x80) return decodeCharacter(b, characters);
     if (c != kEsc) return decodeAscii(b);
+    if (auto step = decodeKeyString(b, keyStrings)) return *step;
     if (b.size() < 2) return Step::needMore();
     if (b[1] == '[') return b.size() < 3 ? Step::needMore() : decodeCsi(b);
     if (b[1] == 'O') return b.size() < 3 ? Step::needMore() : decodeSs3(b);
@@ -216,68 +232,124 @@ Step decodeFront(std::string_view b, std::optional<charset::CharsetDecoder>& cha
     return Step::of(1, Key::escape());
 }
 
+// The key strings a decoder takes: those that start with Esc and go on.
+KeyStrings escapeSequencesOf(KeyStrings keyStrings) {
+    std::erase_if(keyStrings, [](const KeyString& keyString) {
+        return keyString.bytes.size() < 2 || keyString.bytes[0] != kEsc;
+    });
+    return keyStrings;
+}
+
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::string_view charset, Transliteration transliteration)
-    : transliteration_(std::move(transliteration)) {
-    if (!charset::isUtf8Charset(charset)) charset_.emplace(charset);
+KeyDecoder::KeyDecoder(std::string_view terminalCharset, Transliteration transliteration,
+                       KeyStrings keyStrings)
+    : characters_(terminalCharset),
+      transliteration_(std::move(transliteration)),
+      keyStrings_(escapeSequencesOf(std::move(keyStrings))) {}
+
+void KeyDecoder::feed(std::string_view bytes, TimePoint now) {
+    // What was held past its deadline was typed before these bytes came.
+    if (deadline() && now >= *deadline()) decode(true);
+    held_.append(bytes);
+    decode(false);
+    if (!held_.empty()) lastByte_ = now;
 }
 
-void KeyDecoder::feed(std::string_view bytes) {
-    partial_.append(bytes);
-    decode();
+std::optional<Key> KeyDecoder::take(TimePoint now) {
+    if (deadline() && now >= *deadline()) decode(true);
+    if (keys_.empty()) return std::nullopt;
+    const Key key = keys_.front();
+    keys_.pop_front();
+    if (lastTyped_) lastTyped_->queued = std::min(lastTyped_->queued, keys_.size());
+    return key;
 }
 
-void KeyDecoder::decode() {
-    std::size_t used = 0;
-    while (used < partial_.size()) {
-        const Step step =
-            decodeFront(std::string_view(partial_).substr(used), charset_, transliteration_);
-        if (step.kind == Step::Kind::NeedMore) break;
-        if (step.kind == Step::Kind::Refuse) ++refused_;
-        keys_.insert(keys_.end(), step.keys.begin(), step.keys.end());
-        used += step.length;
-    }
-    partial_.erase(0, used);
+std::optional<KeyDecoder::TimePoint> KeyDecoder::deadline() const {
+    if (held_.empty()) return std::nullopt;
+    return lastByte_ + kEscapeDelay;
 }
 
-void KeyDecoder::flushPending() {
-    if (partial_.empty()) return;
-    // The bytes were typed, not sent as one sequence: an Esc key, then the
-    // rest as keys of their own. An unfinished character is refused.
-    std::string rest = std::move(partial_);
-    partial_.clear();
-    std::size_t start = 0;
-    if (rest[0] == kEsc) {
-        keys_.push_back(Key::escape());
-        start = 1;
-    }
-    bool unfinished = false;
-    for (std::size_t i = start; i < rest.size(); ++i) {
-        const auto c = static_cast<unsigned char>(rest[i]);
-        if (c >= 0x80) {
-            unfinished = true;
-            continue;
-        }
-        if (c == kEsc) {
-            keys_.push_back(Key::escape());
-            continue;
-        }
-        const Step step = decodeAscii(std::string_view(rest).substr(i, 1));
-        keys_.insert(keys_.end(), step.keys.begin(), step.keys.end());
-    }
-    if (unfinished) ++refused_;
+void KeyDecoder::discard() {
+    held_.clear();
+    keys_.clear();
+    lastTyped_.reset();
 }
 
 int KeyDecoder::takeRefused() {
     return std::exchange(refused_, 0);
 }
 
-std::optional<Key> KeyDecoder::take() {
-    if (keys_.empty()) return std::nullopt;
-    const Key key = keys_.front();
-    keys_.pop_front();
-    return key;
+void KeyDecoder::decode(bool pastDeadline) {
+    std::size_t used = 0;
+    while (used < held_.size()) {
+        const std::string_view front = std::string_view(held_).substr(used);
+        Step step = decodeFront(front, characters_, keyStrings_);
+        if (step.kind == Step::Kind::NeedMore) {
+            if (!pastDeadline) break;
+            // The rest did not come: the bytes were typed, not sent as one
+            // sequence. An Esc is the Esc key and what follows it keys of
+            // their own; an unfinished character is refused.
+            step = front[0] == kEsc ? Step::of(1, Key::escape()) : Step::refuse(front.size());
+        }
+        switch (step.kind) {
+            case Step::Kind::Character:
+                typeCharacter(step.character);
+                break;
+            case Step::Kind::Refuse:
+                ++refused_;
+                lastTyped_.reset();
+                break;
+            default:
+                lastTyped_.reset();
+                keys_.insert(keys_.end(), step.keys.begin(), step.keys.end());
+                break;
+        }
+        used += step.length;
+    }
+    held_.erase(0, used);
+}
+
+void KeyDecoder::typeCharacter(char32_t c) {
+    if (charset::isCombiningMark(c)) {
+        if (!composeMark(c)) ++refused_;
+        return;
+    }
+    std::optional<std::vector<Key>> keys = characterKeys(c, transliteration_);
+    if (!keys) {
+        ++refused_;
+        lastTyped_.reset();
+        return;
+    }
+    keys_.insert(keys_.end(), keys->begin(), keys->end());
+    const std::size_t count = keys->size();
+    lastTyped_ = Typed{std::u32string(1, c), std::move(*keys), count};
+}
+
+bool KeyDecoder::composeMark(char32_t mark) {
+    if (!lastTyped_) return false;
+    const std::u32string characters = lastTyped_->characters + mark;
+    const std::u32string together = charset::composed(characters);
+    if (together.size() != 1) return false;
+    std::optional<std::vector<Key>> keys = characterKeys(together[0], transliteration_);
+    if (!keys) return false;
+    lastTyped_->characters = characters;
+    replaceLastTyped(std::move(*keys));
+    return true;
+}
+
+void KeyDecoder::replaceLastTyped(std::vector<Key> keys) {
+    Typed& last = *lastTyped_;
+    if (keys == last.keys) return;  // ụ is "u", as u was
+    const bool someTaken = last.queued < last.keys.size();
+    // Its keys still in the queue are the last ones there.
+    keys_.erase(keys_.end() - static_cast<std::ptrdiff_t>(last.queued), keys_.end());
+    last.keys = keys;
+    last.queued = keys.size();
+    // Where the reader has had some of them, the new keys say that they
+    // take the old ones' place.
+    if (someTaken) keys.front().replacesLast = true;
+    keys_.insert(keys_.end(), keys.begin(), keys.end());
 }
 
 }  // namespace telidx::terminal

@@ -8,7 +8,6 @@
 // KeyDecoder.
 #include "terminal/terminfo_terminal.h"
 
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -19,10 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +32,7 @@
 #include "terminal/glyph_forms.h"
 #include "terminal/key_decoder.h"
 #include "terminal/terminal_signals.h"
+#include "terminal/terminfo_keys.h"
 
 // term.h defines every capability name as a macro; these clash with
 // ordinary names.
@@ -52,10 +50,6 @@ using console::Terminated;
 using console::Wait;
 
 using SteadyClock = std::chrono::steady_clock;
-
-// How long the rest of an escape sequence may take to arrive before its
-// bytes count as typed keys (a lone Esc).
-constexpr auto kEscapeDelay = std::chrono::milliseconds(50);
 
 // How long a terminal asked to grow to 80x25 has to do so before the notice
 // for a small terminal shows.
@@ -149,28 +143,6 @@ class FilledCapability {
 // dropped.
 void writeAll(int fd, std::string_view bytes) {
     posix::writeAll(fd, bytes);
-}
-
-// The character set the terminal speaks: the locale's (LC_CTYPE from the
-// environment; the other categories stay as the program set them). A UTF-8
-// locale named by the environment but not installed is still UTF-8.
-std::string terminalCharset() {
-    if (std::setlocale(LC_CTYPE, "") == nullptr) {
-        std::setlocale(LC_CTYPE, "C");
-        const char* names[] = {std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")};
-        for (const char* name : names) {
-            if (name == nullptr || *name == '\0') continue;
-            const std::string_view full(name);
-            const std::size_t dot = full.find('.');
-            if (dot != std::string_view::npos &&
-                charset::isUtf8Charset(full.substr(dot + 1, full.find('@') - dot - 1)) &&
-                std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-                std::setlocale(LC_CTYPE, "C.utf8");
-            }
-            break;
-        }
-    }
-    return nl_langinfo(CODESET);
 }
 
 // The lines of the notice for a terminal that is too small, short enough
@@ -699,8 +671,11 @@ struct TerminfoTerminal::State {
     // arrived from the terminal is read and decoded. True when the device
     // has something to read or has hung up.
     bool waitForInput(int timeoutMs, int device = -1);
-    int escapeDelayLeftMs() const;
-    void flushStalePartial();
+    // The next decoded key, a bell for what the decoder refused.
+    std::optional<Key> takeKey();
+    // How long poll() may wait before the decoder's deadline; -1 when it
+    // holds nothing.
+    int millisecondsToDeadline() const;
     // Colours, scrolling region, cursor and the normal screen back as they
     // were.
     std::string leavingBytes();
@@ -723,7 +698,6 @@ struct TerminfoTerminal::State {
     KeyDecoder decoder_;
     std::optional<charset::Transliterator> transliterator_;
     bool transliterationFailed_ = false;
-    SteadyClock::time_point partialSince_{};
     bool inputClosed_ = false;
 
     std::optional<Screen> model_;  // the last screen given to present()
@@ -739,9 +713,10 @@ TerminfoTerminal::State::State() {
     }
     inputModes_ = posix::TerminalModes::read(STDIN_FILENO, TCSADRAIN);
     if (!inputModes_) throw std::runtime_error("cannot read the terminal settings");
-    const std::string charset = terminalCharset();
-    decoder_ = KeyDecoder(charset, [this](char32_t c) { return transliterate(c); });
+    const std::string charset = charset::selectLocaleCharset();
     terminfo_.emplace();
+    decoder_ = KeyDecoder(
+        charset, [this](char32_t c) { return transliterate(c); }, terminfoKeyStrings());
     caps_ = Capabilities::ofTerminal(charset);
     // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
     // buffer) would show every screen as one run of text.
@@ -789,23 +764,21 @@ std::optional<Key> TerminfoTerminal::State::readKey(Wait wait) {
         serviceSignals();
         if (inputClosed_) throw Terminated(SIGHUP);
         waitForInput(0);
-        flushStalePartial();
         if (tooSmall_) {
-            while (decoder_.take()) {
+            while (takeKey()) {
             }
             return std::nullopt;
         }
-        return decoder_.take();
+        return takeKey();
     }
     for (;;) {
         serviceSignals();
-        if (auto key = decoder_.take()) {
+        if (auto key = takeKey()) {
             if (tooSmall_) continue;  // typed while the notice showed
             return key;
         }
         if (inputClosed_) throw Terminated(SIGHUP);
-        waitForInput(decoder_.hasPartial() ? escapeDelayLeftMs() : -1);
-        flushStalePartial();
+        waitForInput(millisecondsToDeadline());
     }
 }
 
@@ -816,7 +789,7 @@ std::optional<Key> TerminfoTerminal::State::readKeyOrInput(int fd,
     bool timeUp = false;
     for (;;) {
         serviceSignals();
-        if (auto key = decoder_.take()) {
+        if (auto key = takeKey()) {
             if (tooSmall_) continue;  // typed while the notice showed
             return key;
         }
@@ -826,9 +799,8 @@ std::optional<Key> TerminfoTerminal::State::readKeyOrInput(int fd,
             std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
         const int leftMs = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));
         // A lone Esc is a key once the escape delay has passed without more.
-        const int waitMs = decoder_.hasPartial() ? std::min(leftMs, escapeDelayLeftMs()) : leftMs;
-        deviceReady = waitForInput(waitMs, fd);
-        flushStalePartial();
+        const int keyMs = millisecondsToDeadline();
+        deviceReady = waitForInput(keyMs < 0 ? leftMs : std::min(leftMs, keyMs), fd);
         timeUp = leftMs == 0;
     }
 }
@@ -839,9 +811,7 @@ std::optional<Key> TerminfoTerminal::State::readKeyOrInput(int fd,
 void TerminfoTerminal::State::discardTypeahead() {
     ::tcdrain(STDOUT_FILENO);
     ::tcflush(STDIN_FILENO, TCIFLUSH);
-    decoder_.flushPending();
-    while (decoder_.take()) {
-    }
+    decoder_.discard();
 }
 
 void TerminfoTerminal::State::bell() {
@@ -992,8 +962,8 @@ bool TerminfoTerminal::State::waitForInput(int timeoutMs, int device) {
         std::array<char, 512> buffer;
         const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
         if (n > 0) {
-            decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-            if (decoder_.hasPartial()) partialSince_ = SteadyClock::now();
+            decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                          SteadyClock::now());
             ringForRefused();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             inputClosed_ = true;
@@ -1004,17 +974,18 @@ bool TerminfoTerminal::State::waitForInput(int timeoutMs, int device) {
     return count == 3 && fds[2].revents != 0;
 }
 
-int TerminfoTerminal::State::escapeDelayLeftMs() const {
-    const auto left = kEscapeDelay - (SteadyClock::now() - partialSince_);
-    if (left <= SteadyClock::duration::zero()) return 0;
-    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+std::optional<Key> TerminfoTerminal::State::takeKey() {
+    std::optional<Key> key = decoder_.take(SteadyClock::now());
+    ringForRefused();
+    return key;
 }
 
-void TerminfoTerminal::State::flushStalePartial() {
-    if (decoder_.hasPartial() && SteadyClock::now() - partialSince_ >= kEscapeDelay) {
-        decoder_.flushPending();
-        ringForRefused();
-    }
+int TerminfoTerminal::State::millisecondsToDeadline() const {
+    const std::optional<SteadyClock::time_point> deadline = decoder_.deadline();
+    if (!deadline) return -1;
+    const auto left = *deadline - SteadyClock::now();
+    if (left <= SteadyClock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 // The last screen for the terminal's normal screen, written after leaving

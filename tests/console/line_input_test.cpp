@@ -101,6 +101,76 @@ TEST_F(ConsoleTest, WhatDoesNotFitTheLineIsRefusedWithTheBell) {
     }
 }
 
+// A character that replaces the one typed before it (a letter's combining
+// mark that came in a later read) takes that one's place in a line, in
+// insert and overwrite mode, when it is the last thing typed there and the
+// cursor is still behind it; else it is refused with the bell. A read of one
+// key passes it by: its letter was the key.
+TEST_F(ConsoleTest, ACharacterThatReplacesTheOneBeforeItTakesItsPlaceInALine) {
+    // The keys of a character typed as several, the first maybe replacing.
+    const auto typed = [](std::string_view bytes, bool replacesLast) {
+        std::vector<Key> keys;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            Key key = Key::plain(static_cast<std::uint8_t>(bytes[i]));
+            key.following = static_cast<std::uint8_t>(bytes.size() - 1 - i);
+            key.replacesLast = replacesLast && i == 0;
+            keys.push_back(key);
+        }
+        return keys;
+    };
+    struct Case {
+        const char* name;
+        std::string before;  // script typed first
+        std::vector<Key> typedBefore;
+        std::vector<Key> replacement;
+        std::string after;  // then this script, ending the line
+        std::string line;
+        int bells;
+    };
+    const std::string almostFull(254, 'x');
+    const std::vector<Case> cases{
+        {"inserted", "Mu<Replace+\x81>", {}, {}, "ller<Enter>", "M\x81ller", 0},
+        {"overwriting",
+         "abc<Home><Ins>u",
+         {},
+         typed("\x81", true),
+         "<Enter>",
+         "\x81"
+         "bc",
+         0},
+        {"overwriting past the end", "ab<Ins>u", {}, typed("\x81", true), "<Enter>", "ab\x81", 0},
+        {"several keys for several", "a", typed("u-", false), typed("u-:", true), "<Enter>",
+         "au-:", 0},
+        {"several keys overwriting", "abcd<Home><Ins>", typed("u-", false), typed("u-:", true),
+         "<Enter>", "u-:d", 0},
+        {"fewer keys overwriting", "abcd<Home><Ins>", typed("u-", false), typed("\x81", true),
+         "<Enter>",
+         "\x81"
+         "bcd",
+         0},
+        {"several keys that do not fit", almostFull, typed("u", false), typed("u-", true),
+         "<Enter>", almostFull + "u", 1},
+        {"after the cursor moved", "u<Left><Right>", {}, typed("\x81", true), "<Enter>", "u", 1},
+        {"after a deletion", "uv<BS>", {}, typed("\x81", true), "<Enter>", "u", 1},
+        {"with nothing typed", "", {}, typed("\x81", true), "x<Enter>", "x", 1},
+    };
+    for (const Case& c : cases) {
+        keys(c.before);
+        for (const Key& key : c.typedBefore) terminal().type(key);
+        for (const Key& key : c.replacement) terminal().type(key);
+        keys(c.after);
+        const int bellsBefore = terminal().bellCount();
+        EXPECT_EQ(console().inputText("", PromptForm::Plain), c.line) << c.name;
+        EXPECT_EQ(terminal().bellCount() - bellsBefore, c.bells) << c.name;
+    }
+
+    for (const Key& key : typed("\x81", true)) terminal().type(key);
+    keys("y");
+    EXPECT_EQ(console().waitKey(), Key::plain('y'));
+    for (const Key& key : typed("\x81", true)) terminal().type(key);
+    EXPECT_EQ(console().pollKey(), "");
+}
+
 TEST_F(ConsoleTest, RedoFromStartForMoreThanOneItem) {
     keys("a,b<Enter>\"a,b\"<Enter>");
     console().locate(5, 1);

@@ -3,12 +3,15 @@
 # reach the terminal (tmux pipe-pane):
 # - UTF-8: typed letters that code page 437 lacks are stored as their
 #   transliteration (Ørsted as Orsted, € as EUR); a character with none
-#   (Chinese) is refused with the bell and stores nothing.
+#   (Chinese) is refused with the bell and stores nothing. A letter and its
+#   combining mark (u and U+0308), in one write or in two, are stored as the
+#   letter they make (ü, 0x81 in code page 437).
 # - Latin-1 (a locale generated here): é typed as byte 0xE9 is é, and is
 #   sent back as 0xE9; the boxes come from the terminal's line drawing set;
 #   no byte 0x80-0x9F is sent.
-# - The C locale: nothing above ASCII is sent; é typed in UTF-8 is refused
-#   with the bell.
+# - The C locale (LANG=C): nothing above ASCII is sent, but what is typed is
+#   read as UTF-8: ü and é typed are stored as ü and é; a byte that is no
+#   UTF-8 is refused with the bell.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 e2e_setup
@@ -40,8 +43,9 @@ first_entry_field() {
 }
 
 # new_entry FIELD...: a new book whose first entry has these fields (each
-# typed with `send-keys -l`, or as hex bytes when it starts with "hex:"),
-# saved as BOOK; back at the main menu.
+# typed with `send-keys -l`, as hex bytes when it starts with "hex:", or in
+# several writes, one for each part between "|", when it starts with
+# "split:"), saved as BOOK; back at the main menu.
 new_entry() {
     e2e_choose "$E2E_MENU_NEW"
     e2e_wait_for "DO YOU WANT TO CONTINUE?"
@@ -51,6 +55,12 @@ new_entry() {
         if [[ "$field" == hex:* ]]; then
             # shellcheck disable=SC2086
             e2e_tmux send-keys -t "$E2E_SESSION" -H ${field#hex:}
+        elif [[ "$field" == split:* ]]; then
+            local part parts
+            IFS='|' read -r -a parts <<<"${field#split:}"
+            for part in "${parts[@]}"; do
+                e2e_type "$part"
+            done
         else
             e2e_type "$field"
         fi
@@ -70,13 +80,17 @@ expect_field() {
 # --- UTF-8: transliterated, or refused with the bell ----------------------
 start_recorded
 e2e_wait_menu
-new_entry "Ørsted" "Łukasz" "Gdańsk" "5€" "中文" "“hi”" "" "" "" ""
+# Fields 7 and 8: Müller with a decomposed ü, its mark in a write of its
+# own, then all in one write.
+new_entry "Ørsted" "Łukasz" "Gdańsk" "5€" "中文" "“hi”" $'split:Mu|\u0308|ller' $'Mu\u0308ller' "" ""
 expect_field 1 "Orsted"
 expect_field 2 "Lukasz"
 expect_field 3 "Gdansk"
 expect_field 4 "5EUR"
 expect_field 5 ""
 expect_field 6 "hi"  # “hi” types "hi", a quoted item
+expect_field 7 $'M\x81ller'
+expect_field 8 $'M\x81ller'
 (($(count_bytes 07 07) > 0)) || e2e_fail "no bell for the refused Chinese characters"
 e2e_quit
 
@@ -100,19 +114,16 @@ e2e_screen_colours | grep -qF $'\x0elqqqq' || e2e_fail "the frames are not from 
 e2e_quit
 (($(count_bytes 80 9f) == 0)) || e2e_fail "the last screen sent bytes 0x80-0x9F"
 
-# --- The C locale: ASCII only ---------------------------------------------
-start_recorded LC_ALL=C
+# --- The C locale: ASCII shown, UTF-8 read -------------------------------
+start_recorded -u LC_ALL -u LC_CTYPE LANG=C
 e2e_wait_menu
-e2e_choose "$E2E_MENU_NEW"
-e2e_wait_for "DO YOU WANT TO CONTINUE?"
-e2e_type "y"
-e2e_wait_prompt "INPUT COMPANY NAME: "
 bells=$(count_bytes 07 07)
-e2e_type "é"
-e2e_wait_until 10 "the bell for é" test "$(count_bytes 07 07)" -gt "$bells"
-e2e_type "x"
-e2e_wait_for "INPUT COMPANY NAME: x"
-e2e_expect_not "INPUT COMPANY NAME: x?"
+new_entry "Müller" "é" "hex:4d fc 6c 6c 65 72" "" "" "" "" "" "" ""
+expect_field 1 $'M\x81ller'
+expect_field 2 $'\x82'
+expect_field 3 "Mller"  # the Latin-1 byte 0xFC is no UTF-8
+(($(count_bytes 07 07) > bells)) || e2e_fail "no bell for the byte that is no UTF-8"
 (($(count_bytes 80 ff) == 0)) || e2e_fail "bytes above ASCII were sent in the C locale"
+e2e_quit
 
 e2e_pass

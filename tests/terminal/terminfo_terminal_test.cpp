@@ -546,9 +546,35 @@ TEST(TerminfoTerminalTest, TypedBytesArriveAsKeys) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-// Typed characters are read in the locale's character set. One that code
-// page 437 has no byte for arrives as its transliteration, one with none is
-// refused with the terminal's bell: never dropped without a sign.
+// The keys come as the terminal type's description says it sends them, and
+// in the common forms beside: a VT100's F5 and F10 are ESC O t and ESC O x.
+TEST(TerminfoTerminalTest, KeysComeAsTheTerminalTypeSendsThem) {
+    PtyChild child(
+        25, 80,
+        [](const ChildLink& link) {
+            TerminfoTerminal terminal;
+            terminal.present(screenWith(1, 1, "READY"));
+            link.report("r");
+            for (Key key = *terminal.readKey(Wait::Block); key != Key::enter();
+                 key = *terminal.readKey(Wait::Block)) {
+                link.report(encode(key));
+            }
+            link.report("\n");
+            terminal.finish(Screen{});
+        },
+        "vt100");
+    ASSERT_TRUE(child.awaitReport());
+    child.type("\x1bOx\x1bOt\x1b[B\r");
+    EXPECT_EQ(child.awaitReport(10), encode(Key::function(10)) + encode(Key::function(5)) +
+                                         encode(Key::extended(scan::kDown)) + "\n");
+    EXPECT_EQ(child.awaitExit(), 0);
+}
+
+// Typed characters are read in the locale's character set, or as UTF-8
+// where that is ASCII. One that code page 437 has no byte for arrives as its
+// transliteration, one with none is refused with the terminal's bell: never
+// dropped without a sign. A letter and the combining mark after it are the
+// letter they make, in one read or two.
 TEST(TerminfoTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRungAway) {
     struct Case {
         const char* locale;
@@ -568,8 +594,14 @@ TEST(TerminfoTerminalTest, TypedCharactersComeInTheLocalesSetTransliteratedOrRun
                                "a\xe4\xb8\xad\xe6\x96\x87"
                                "b",
                                "ab", true},
-                          // The C locale's set is ASCII.
-                          Case{"C", "\xc3\xa9z", "z", true}}) {
+                          // The C and POSIX locales' set is ASCII: UTF-8 is read.
+                          Case{"C", "\xc3\xa9z", "\x82z", false},
+                          Case{"POSIX", "M\xc3\xbcller", "M\x81ller", false},
+                          Case{"C", "\xe9z", "z", true},  // a Latin-1 byte is no UTF-8
+                          Case{"de_DE.UTF-8", "M\xc3\xbcller", "M\x81ller", false},
+                          Case{"de_DE.UTF-8", "Mu\xcc\x88ller", "M\x81ller", false},
+                          Case{"de_DE.ISO-8859-15", "M\xfcller \xa4", "M\x81ller EUR", false},
+                          Case{"de_DE.ISO-8859-15", "\xc3\xbc", "AOE", false}}) {  // ÃŒ
         PtyChild child(
             25, 80,
             [](const ChildLink& link) {
