@@ -69,7 +69,7 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
         {{"x,y"}, "\"x,y\"\r\n"},
         {{"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
         {{"two\nlines", ""}, "\"two\nlines\",\r\n"},
-        {{"", ""}, ",\r\n"},
+        {{"", ""}, "\"\",\"\"\r\n"},
         {{""}, "\"\"\r\n"},
         {{"\xEF\xBB\xBF"
           "a",
@@ -110,19 +110,19 @@ TEST(ContactsCsv, TakesTheHeaderInAnyOrderAndSpellingAndOtherColumnsIntoTheComme
                         entryOf({"Beta", "", "", "", "", "", "", "", "556", ""})}));
 }
 
-TEST(ContactsCsv, RefusesAHeaderWithoutTheTenFieldsAndRowsLongerThanIt) {
+TEST(ContactsCsv, RefusesAHeaderWithNoKnownColumnAndRowsLongerThanIt) {
     const std::vector<std::pair<std::string, std::string_view>> cases{
         {"", "no header row (the file is empty)"},
-        {"Company,First Name\r\n",
-         "line 1: the header row does not name Last Name, Title, Address, City, State, Zip Code, "
-         "Phone Number, Comment"},
-        {"Acme,Kari,Nordmann,,,,,,,\r\n",
-         "line 1: the header row does not name Company, First Name, Last Name, Title, Address, "
-         "City, State, Zip Code, Phone Number, Comment"},
-        {std::string(kHeader.substr(0, kHeader.size() - 2)) + ",company\r\n",
-         "line 1: the header names Company twice"},
+        {"\r\n\r\n", "no header row (the file is empty)"},
+        {"Acme,Kari,Nordmann,,\r\n",
+         "line 1: the header row names no column the import knows (it names \"Acme\", \"Kari\", "
+         "\"Nordmann\", \"\", \"\"); it knows Company, First Name, Last Name, Title, Address, "
+         "City, State, Zip Code, Phone Number, Comment and the columns of the CSV files of "
+         "Google Contacts, Outlook, Outlook.com and Thunderbird (man telidx lists them)"},
         {std::string(kHeader) + "1,2,3,4,5,6,7,8,9,10\r\n1,2,3,4,5,6,7,8,9,10,11\r\n",
          "line 3: 11 values, but the header has 10 names"},
+        {std::string(1001, ',') + "Company\r\n",
+         "line 1: the header row has more than 1000 columns"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -202,10 +202,12 @@ class Peers(unittest.TestCase):
                        cwd=self.dir, env=self.env, check=True, timeout=120)
         done = self.telidx("--import", "people.vcf", "-o", "PEOPLE.FON")
         self.assertEqual(self.read("PEOPLE.FON"), book_file([
+            # The mobile number dials; the other numbers, then the e-mail
+            # addresses, then the rest follow the note.
             [b"", b"J\x81rgen", b"Oberg", b"", b"Hauptstra\xe1e 5, Hinterhaus", b"M\x81nchen",
-             b"Bayern", b"80331", b"+49 89 1",
-             b"likes, commas; and semis; NICKNAME: jo; Country: Germany; TEL (work): +49 89 2; "
-             b"TEL (cell): +49 170 3; EMAIL: j@example.de; EMAIL (1): jo@example.org"],
+             b"Bayern", b"80331", b"+49 170 3",
+             b"likes, commas; and semis; TEL (home): +49 89 1; TEL (work): +49 89 2; "
+             b"EMAIL: j@example.de; EMAIL (1): jo@example.org; NICKNAME: jo; Country: Germany"],
             [b"", b"Ada", b"Lovelace", b"", b"", b"", b"", b"", b"+44 20 7946 0000", b""],
         ]))
         report = done.stderr.decode("utf-8")

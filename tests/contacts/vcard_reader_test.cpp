@@ -46,11 +46,11 @@ TEST(VCardFixtures, CardsOfPhonesAndMailProgramsBecomeEntriesWithTheirReports) {
          {entryOf({"Kobenhavns Universitet, Fysik", "Hans Christian", "Orsted", "Professor",
                    cp("Norre Allé 7"), "Kobenhavn", "", "2200", "+45 35 32 00 00",
                    cp("Discovered electromagnetism, 1820. Prefers letters; never calls.; "
-                      "EMAIL (work): hco@example.dk; TEL (work): +45 35 32 11 11; Country: "
+                      "TEL (work): +45 35 32 11 11; EMAIL (work): hco@example.dk; Country: "
                       "Danmark; ADR (home): Studiestræde 6, Kobenhavn K, 1455, Danmark; BDAY: "
                       "1777-08-14")})},
          {{"Company: ø→o", "Last Name: Ø→O", "Address: ø→o", "City: ø→o",
-           "Comment: added EMAIL (work), TEL (work), Country, ADR (home), BDAY",
+           "Comment: added TEL (work), EMAIL (work), Country, ADR (home), BDAY",
            "Comment: line breaks became blanks", "Comment: ø→o",
            "left out: X-ABADR, PHOTO, X-ABUID"}}},
         {"android_2_1.vcf",
@@ -68,9 +68,9 @@ TEST(VCardFixtures, CardsOfPhonesAndMailProgramsBecomeEntriesWithTheirReports) {
          {entryOf({cp("Müller & Söhne GmbH"), cp("Jürgen"), cp("Müller"), cp("Geschäftsführer"),
                    cp("Hauptstraße 5 Hinterhaus"), cp("München"), "Bayern", "80331",
                    "+49 89 1234-0",
-                   cp(",,Grüße aus München\" EUR 100; TEL (work, fax): +49 89 1234-99; Country: "
-                      "Deutschland; EMAIL: juergen@example.de")})},
-         {{"Address: line breaks became blanks", "Comment: added TEL (work, fax), Country, EMAIL",
+                   cp(",,Grüße aus München\" EUR 100; TEL (work, fax): +49 89 1234-99; EMAIL: "
+                      "juergen@example.de; Country: Deutschland")})},
+         {{"Address: line breaks became blanks", "Comment: added TEL (work, fax), EMAIL, Country",
            "Comment: „→,,; “→\"; €→EUR", "left out: LABEL"}}},
         {"google_3_0.vcf",
          {entryOf({"Analytical Engine Society", "Ada", "Lovelace", "", "12 St James's Square",
@@ -84,10 +84,10 @@ TEST(VCardFixtures, CardsOfPhonesAndMailProgramsBecomeEntriesWithTheirReports) {
          {entryOf({"????Example", "Yuki", "Nakamura", "", "1-1 Chiyoda", "Chiyoda-ku", "Tokyo",
                    "100-0001", "+81-90-1234-5678",
                    "Meets at the Tokyo office (?"
-                   "?) on Mondays; EMAIL: yuki@example.jp; TEL "
-                   "(work): +81 3 1234 5678; Country: Japan"})},
+                   "?) on Mondays; TEL (work): +81 3 1234 5678; EMAIL: "
+                   "yuki@example.jp; Country: Japan"})},
          {{"Company: 株式会社: no code page 437 form (a ? in the place of each)",
-           "Comment: added EMAIL, TEL (work), Country",
+           "Comment: added TEL (work), EMAIL, Country",
            "Comment: 東京: no code page 437 form (a ? in the place of each)"}}},
     };
     for (const FixtureCase& c : cases) {
@@ -171,8 +171,8 @@ TEST(VCardSyntax, EachFormReadsAsThePropertyMeant) {
          "BEGIN:VCARD\r\nADR;TYPE=home:;;Home 1;A;;;\r\nADR;PREF=1:;;Work 2;B;;;\r\nEND:VCARD\r\n",
          6, "B"},
         {"other TEL labelled by its types",
-         "BEGIN:VCARD\r\nTEL:1\r\nTEL;TYPE=\"work,cell\";TYPE=voice:2\r\nEND:VCARD\r\n", 10,
-         "TEL (work, cell): 2"},
+         "BEGIN:VCARD\r\nTEL;TYPE=cell:1\r\nTEL;TYPE=\"work,cell\";TYPE=voice:2\r\nEND:VCARD\r\n",
+         10, "TEL (work, cell): 2"},
         {"other TEL labelled by its group's label",
          "BEGIN:VCARD\r\nTEL:1\r\nitem7.TEL:2\r\nitem7.X-ABLabel:Office\r\nEND:VCARD\r\n", 10,
          "TEL (Office): 2"},

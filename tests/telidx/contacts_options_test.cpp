@@ -4,6 +4,7 @@
 // of their own.
 #include "telidx/contacts_options.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,19 +13,19 @@
 #include <sstream>
 
 #include "contacts/contacts_support.h"
-#include "contacts/phone_book_text.h"
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
 #include "platform/directory_listing.h"
+#include "platform/files.h"
+#include "posix/descriptors.h"
 #include "process/exit_status.h"
 #include "support/temp_dir.h"
 #include "telidx/about.h"
+#include "text/field_reader.h"
 
 namespace telidx::app {
 namespace {
 
-using contacts::PhoneBookText;
-using contacts::readPhoneBookText;
 using contacts::testing::bookFile;
 using contacts::testing::entryOf;
 using contacts::testing::fieldsOf;
@@ -68,6 +69,23 @@ std::string requestFor(const std::vector<std::string>& arguments) {
         return described(*imported);
     }
     return "screens";
+}
+
+// A phone book file's password line and entries, read as the load reads them.
+struct BookRead {
+    std::string passwordLine;
+    std::vector<PhoneEntry> entries;
+};
+
+BookRead readBook(std::string_view fileText) {
+    text::FieldReader file(fileText);
+    const auto opened = phonebook::openPhoneBookFile(file);
+    if (!std::holds_alternative<std::string_view>(opened)) return {"(no phone book)", {}};
+    phonebook::PhoneBook book;
+    const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(file, book);
+    BookRead result{std::string(std::get<std::string_view>(opened)), {}};
+    for (int p = 1; p <= read.count; ++p) result.entries.push_back(book.entry(p));
+    return result;
 }
 
 struct RequestCase {
@@ -232,14 +250,22 @@ class Commands : public ::testing::Test {
     telidx::testing::TempDir dir_;
     process::StringOutput answers_;
     process::StringOutput messages_;
-    std::istringstream in_;
+    // Standard input: a file of its own, outside the directory.
+    void giveStandardInput(std::string_view text) {
+        stdinDir_.write("stdin", text);
+        standardInput_ = posix::UniqueFd(::open((stdinDir_ / "stdin").c_str(), O_RDONLY));
+        io_.in = standardInput_.get();
+    }
+
+    telidx::testing::TempDir stdinDir_;
+    posix::UniqueFd standardInput_;
     std::ostringstream out_;
     std::ostringstream err_;
     std::deque<std::string> typed_;
     std::vector<std::string> prompts_;
     int screensRun_ = 0;
     int commandIoMade_ = 0;
-    contacts::CommandIo io_{in_, out_, err_, {}};
+    contacts::CommandIo io_{-1, out_, err_, {}};
 };
 
 TEST_F(Commands, RoundTripsGiveBackTheSameFileByteForByte) {
@@ -341,7 +367,7 @@ TEST_F(Commands, ExportSaysWhereTheBookStopsAsTheLoadWould) {
 }
 
 TEST_F(Commands, ImportReportsEachChangedFieldAndReadsStandardInput) {
-    in_.str(
+    giveStandardInput(
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Łukasz Ørsted\r\nN:Ørsted;Łukasz;;;\r\n"
         "TEL;TYPE=cell:+48 1\r\nTEL;TYPE=work:+48 2\r\nEMAIL:l@example.pl\r\nEND:VCARD\r\n");
     ASSERT_EQ(run({"--import", "-", "-o", "polish"}), 0) << err();
@@ -368,8 +394,8 @@ TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
     ASSERT_EQ(run({"--import", "in.csv", "-o", "LOCKED.FON", "--password"}), 0) << err();
     EXPECT_EQ(prompts_,
               (std::vector<std::string>{"Password for LOCKED.FON: ", "The same password again: "}));
-    EXPECT_NE(err().find("note: the password holds letters"), std::string::npos);
-    const PhoneBookText book = readPhoneBookText(dir_.read("LOCKED.FON"));
+    EXPECT_NE(err().find("note: LOCKED.FON: the password holds letters"), std::string::npos);
+    const BookRead book = readBook(dir_.read("LOCKED.FON"));
     EXPECT_TRUE(phonebook::isDigestLine(book.passwordLine));
     // The program's password entry types Ø as O and ø as o.
     EXPECT_TRUE(phonebook::passwordMatches(book.passwordLine, "Ol og brod"));
@@ -390,12 +416,12 @@ TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
 
     typed_ = {"one", "two"};
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
-    EXPECT_EQ(err(), "telidx: the two passwords differ; nothing was written\n");
+    EXPECT_EQ(err(), "telidx: OTHER.FON: the two passwords differ; nothing was written\n");
     typed_ = {"王", "王"};
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
     EXPECT_EQ(err(),
-              "telidx: the password holds a character that the program's password entry "
-              "cannot take\n");
+              "telidx: OTHER.FON: the password holds a character that the program's password "
+              "entry cannot take\n");
     EXPECT_FALSE(dir_.exists("OTHER.FON"));
 }
 
@@ -417,8 +443,8 @@ TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
     dir_.write("big.csv", csvOf(250));
     EXPECT_EQ(run({"--import", "big.csv", "-o", "BIG.FON"}), 1);
     EXPECT_EQ(err(),
-              "telidx: big.csv holds 250 contacts; a phone book holds at most 100. Add --split "
-              "to write BIG1.FON to BIG3.FON, 3 files of up to 100 entries each\n");
+              "telidx: big.csv holds more than 100 contacts; a phone book holds at most 100. Add "
+              "--split to write BIG1.FON, BIG2.FON, ... of up to 100 entries each\n");
     EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
 
     ASSERT_EQ(run({"--import", "big.csv", "-o", "BIG.FON", "--split"}), 0) << err();
@@ -426,7 +452,7 @@ TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
     int next = 1;
     for (const std::string_view name : {"BIG1", "BIG2", "BIG3"}) {
         EXPECT_TRUE(loadFinds(dir_.path(), name)) << name;
-        const PhoneBookText book = readPhoneBookText(dir_.read(std::string(name) + ".FON"));
+        const BookRead book = readBook(dir_.read(std::string(name) + ".FON"));
         EXPECT_EQ(book.passwordLine, "NOPASSWORD");
         EXPECT_EQ(book.entries.size(), name == "BIG3" ? 50u : 100u);
         for (const PhoneEntry& entry : book.entries) {
@@ -439,7 +465,7 @@ TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
 TEST_F(Commands, ExactlyAHundredContactsNeedNoSplit) {
     dir_.write("full.csv", csvOf(100));
     ASSERT_EQ(run({"--import", "full.csv", "-o", "FULL"}), 0) << err();
-    EXPECT_EQ(readPhoneBookText(dir_.read("FULL.FON")).entries.size(), 100u);
+    EXPECT_EQ(readBook(dir_.read("FULL.FON")).entries.size(), 100u);
     dir_.write("one.csv", csvOf(1));
     ASSERT_EQ(run({"--import", "one.csv", "-o", "ONE", "--split"}), 0) << err();
     EXPECT_TRUE(dir_.exists("ONE1.FON"));
@@ -449,8 +475,8 @@ TEST_F(Commands, SplitNamesMustStayNamesTheLoadCanFind) {
     dir_.write("big.csv", csvOf(1001));
     EXPECT_EQ(run({"--import", "big.csv", "-o", "SEVENCH.FON", "--split"}), 1);
     EXPECT_EQ(err(),
-              "telidx: with 11 numbered files the name may have at most 6 characters, so that "
-              "SEVENCH11.FON is one the load can find\n");
+              "telidx: with 10 numbered files the name may have at most 6 characters, so that "
+              "SEVENCH10.FON is one the load can find\n");
     EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
 }
 
@@ -477,12 +503,16 @@ TEST_F(Commands, ImportWritesOnlyNewFilesWithNamesTheLoadCanFind) {
 TEST_F(Commands, TextThatIsNotContactsLeavesNoFileBehind) {
     dir_.write("broken.vcf", "BEGIN:VCARD\r\nFN:One\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Two\r\n");
     EXPECT_EQ(run({"--import", "broken.vcf", "-o", "NEW.FON"}), 1);
-    EXPECT_EQ(err(), "telidx: broken.vcf: line 4: this vCard has no END:VCARD\n");
-    dir_.write("broken.csv", "Company,First Name\r\n");
+    // The report of each contact is written as it is read, before the error.
+    EXPECT_EQ(err(),
+              "contact 1 (One):\n  Last Name: the card's formatted name (it has no N)\n"
+              "telidx: broken.vcf: line 4: this vCard has no END:VCARD\n");
+    dir_.write("broken.csv", "Kundennummer,Farbe\r\n1,rot\r\n");
     EXPECT_EQ(run({"--import", "broken.csv", "-o", "NEW.FON"}), 1);
     EXPECT_TRUE(
-        err().starts_with("telidx: broken.csv: line 1: the header row does not "
-                          "name Last Name"))
+        err().starts_with("telidx: broken.csv: line 1: the header row names no column the "
+                          "import knows (it names \"Kundennummer\", \"Farbe\"); it knows "
+                          "Company, First Name, Last Name,"))
         << err();
     EXPECT_EQ(files(), (std::vector<std::string>{"broken.csv", "broken.vcf"}));
 }
@@ -526,7 +556,7 @@ TEST_F(Commands, HelpShowsEveryFormAndOption) {
          {"Usage: telidx [OPTION]...\n",
           "\n  or:  telidx --export-vcard=BOOK [--vcard-version=3.0] [-o FILE]\n",
           "\n  or:  telidx --export-csv=BOOK [-o FILE]\n",
-          "\n  or:  telidx --import=FILE -o NAME.FON [--password] [--split]\n",
+          "\n  or:  telidx --import=FILE -o NAME.FON [--password] [--split] [--charset=NAME]\n",
           "\n  -o, --output=FILE  ", "\n      --export-vcard=BOOK  ", "\n      --split  "}) {
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
