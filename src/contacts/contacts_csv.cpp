@@ -132,6 +132,7 @@ class RowMapping {
         address();
         phones();
         for (std::size_t i = 0; i < uses_.size(); ++i) other(i);
+        takeExtras();
         return std::move(contact_);
     }
 
@@ -144,8 +145,17 @@ class RowMapping {
 
     void extra(std::size_t column, std::string_view text, ExtraKind kind, std::string label = {}) {
         if (text.empty()) return;
-        contact_.extras.push_back(
-            {label.empty() ? uses_[column].label : std::move(label), std::string(text), kind});
+        extras_.push_back(
+            {column,
+             {label.empty() ? uses_[column].label : std::move(label), std::string(text), kind}});
+    }
+
+    // The extras by kind, each kind in the header's order.
+    void takeExtras() {
+        std::stable_sort(extras_.begin(), extras_.end(), [](const auto& a, const auto& b) {
+            return std::pair(a.second.kind, a.first) < std::pair(b.second.kind, b.first);
+        });
+        for (auto& [column, extra] : extras_) contact_.extras.push_back(std::move(extra));
     }
 
     // The columns of a role in the order of choice: by rank, then as the
@@ -259,12 +269,14 @@ class RowMapping {
         PhoneKind kind;
         std::string_view text;
         std::string label;
+        std::size_t column;
     };
 
     std::string labelled(std::size_t column, std::string_view noun) const {
         const ColumnUse& use = uses_[column];
         if (!use.labelColumn) return use.label;
-        const std::string_view label = value(*use.labelColumn);
+        std::string_view label = value(*use.labelColumn);
+        if (label.starts_with("* ")) label.remove_prefix(2);  // Google's mark of the first
         return label.empty() ? use.label : std::string(noun) + " (" + std::string(label) + ")";
     }
 
@@ -277,7 +289,7 @@ class RowMapping {
             PhoneKind kind = uses_[i].phoneKind;
             if (uses_[i].labelColumn) kind = phoneKindOf(value(*uses_[i].labelColumn));
             for (const std::string_view number : splitJoined(value(i))) {
-                numbers.push_back({kind, number, labelled(i, "Phone")});
+                numbers.push_back({kind, number, labelled(i, "Phone"), i});
             }
         }
         const auto dialled =
@@ -288,7 +300,7 @@ class RowMapping {
             if (it == dialled && isVoice(it->kind)) {
                 contact_.field(kPhone) = std::string(it->text);
             } else {
-                contact_.extras.push_back({it->label, std::string(it->text), ExtraKind::Phone});
+                extra(it->column, it->text, ExtraKind::Phone, it->label);
             }
         }
     }
@@ -319,6 +331,7 @@ class RowMapping {
     const std::vector<ColumnUse>& uses_;
     const CsvRecord& row_;
     Contact contact_;
+    std::vector<std::pair<std::size_t, Extra>> extras_;  // with their columns
 };
 
 bool isEmpty(const Contact& contact) {

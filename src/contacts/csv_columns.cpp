@@ -231,7 +231,7 @@ std::string comparable(std::string_view name, bool numbersAsHash) {
             while (i + 1 < name.size() && std::isdigit(static_cast<unsigned char>(name[i + 1]))) {
                 ++i;
             }
-        } else if (c >= 0x80 || std::isalnum(c)) {
+        } else if (c >= 0x80 || std::isalnum(c) || (numbersAsHash && c == '#')) {
             out.push_back(static_cast<char>(std::tolower(c)));
         }
     }

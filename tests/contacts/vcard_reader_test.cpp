@@ -17,13 +17,7 @@ namespace {
 using testing::entryOf;
 using testing::fieldsOf;
 
-// A file of tests/contacts/fixtures.
-std::string fixture(std::string_view name) {
-    std::ifstream in(std::string(TELIDX_CONTACT_FIXTURES) + "/" + std::string(name),
-                     std::ios::binary);
-    if (!in) throw std::runtime_error("no fixture " + std::string(name));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::fixture;
 
 // Expected fields are written in UTF-8 for reading; all of it is in 437.
 std::string cp(std::string_view utf8) {
@@ -196,6 +190,29 @@ TEST(VCardSyntax, EachFormReadsAsThePropertyMeant) {
          3, "Kari Nordmann"},
         {"FN that repeats the company is no name",
          "BEGIN:VCARD\r\nFN:Acme\r\nN:;;;;\r\nORG:Acme\r\nEND:VCARD\r\n", 3, ""},
+        {"CR CR LF line ends, as after two rounds through Windows",
+         "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nNOTE:fol\r\r\n ded\r\r\n\r\r\nEND:VCARD\r\r\n", 10,
+         "folded"},
+        {"an escaped double quote", "BEGIN:VCARD\r\nNOTE:say \\\"hi\\\"\r\nEND:VCARD\r\n", 10,
+         "say \"hi\""},
+        {"a glyph of a control byte is that byte", "BEGIN:VCARD\r\nNOTE:☺ and ⌂\r\nEND:VCARD\r\n",
+         10, "\x01 and \x7F"},
+        {"the glyphs of line ends and byte 26 stay characters",
+         "BEGIN:VCARD\r\nNOTE:◙♪→\r\nEND:VCARD\r\n", 10,
+         "?"
+         "?->"},
+        {"a fax is never the number to dial",
+         "BEGIN:VCARD\r\nTEL;TYPE=work,fax;PREF=1:1\r\nTEL;TYPE=home:2\r\nEND:VCARD\r\n", 9, "2"},
+        {"a fax or a pager alone leaves no number to dial",
+         "BEGIN:VCARD\r\nTEL;TYPE=fax:1\r\nTEL;TYPE=pager:2\r\nEND:VCARD\r\n", 9, ""},
+        {"a mobile before a preferred home number",
+         "BEGIN:VCARD\r\nTEL;TYPE=home;PREF=1:1\r\nTEL;TYPE=cell:2\r\nEND:VCARD\r\n", 9, "2"},
+        {"Apple's label says the kind",
+         "BEGIN:VCARD\r\nTEL:1\r\nitem1.TEL:2\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\nEND:VCARD\r\n",
+         9, "2"},
+        {"the comment takes other numbers before e-mail and the rest",
+         "BEGIN:VCARD\r\nURL:u\r\nEMAIL:e\r\nNOTE:n\r\nTEL;TYPE=cell:1\r\nTEL:2\r\nEND:VCARD\r\n",
+         10, "n; TEL: 2; EMAIL: e; URL: u"},
         {"blank lines between and inside cards",
          "\r\nBEGIN:VCARD\r\n\r\nTITLE:x\r\nEND:VCARD\r\n\r\n", 4, "x"},
         {"a second NOTE goes after the first",
@@ -233,6 +250,34 @@ TEST(VCardSyntax, GroupsParametersAndBinaryValuesAreKept) {
     // The folded " END:VCARD" is part of the photo's data, not the card's end.
     EXPECT_TRUE(cards[0].properties[1].binary);
     EXPECT_TRUE(cards[0].properties[1].value.empty());
+}
+
+// RFC 6868: ^n is a line end, ^' a double quote, ^^ a caret in parameter
+// values; a caret before anything else stays.
+TEST(VCardSyntax, CaretsInParameterValuesAreDecoded) {
+    const std::vector<std::pair<std::string_view, std::string>> cases{
+        {"X-A=one^ntwo", "one\ntwo"}, {"X-A=\"say ^'hi^'\"", "say \"hi\""},
+        {"X-A=a^^b", "a^b"},          {"X-A=a^^nb", "a^nb"},
+        {"X-A=a^xb^", "a^xb^"},
+    };
+    for (const auto& [parameter, value] : cases) {
+        const std::vector<VCard> cards =
+            parseVCards("BEGIN:VCARD\r\nNOTE;" + std::string(parameter) + ":n\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].properties.at(0).parameter("X-A"), std::vector<std::string>{value})
+            << parameter;
+    }
+}
+
+// A value that is no UTF-8 and names no character set keeps its letters
+// (Windows-1252), and the report says so.
+TEST(VCardSyntax, AValueThatIsNoUtf8IsReadAsWindows1252) {
+    const ImportResult result =
+        imported("BEGIN:VCARD\r\nFN:x\r\nN:M\xFCller;J\xFCrgen;;;\r\nEND:VCARD\r\n");
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].lastName, "M\x81ller");
+    EXPECT_EQ(result.reports[0].changes,
+              std::vector<std::string>{"line 3: not UTF-8; read as WINDOWS-1252"});
 }
 
 TEST(VCardSyntax, TextThatIsNoVCardIsRefusedWithItsLine) {
