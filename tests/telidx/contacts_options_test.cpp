@@ -71,6 +71,8 @@ std::string requestFor(const std::vector<std::string>& arguments) {
     return "screens";
 }
 
+std::string csvOf(int rows);
+
 // A phone book file's password line and entries, read as the load reads them.
 struct BookRead {
     std::string passwordLine;
@@ -380,6 +382,89 @@ TEST_F(Commands, ImportReportsEachChangedFieldAndReadsStandardInput) {
     EXPECT_EQ(dir_.read("polish.FON"),
               bookFile({entryOf({"", "Lukasz", "Orsted", "", "", "", "", "", "+48 1",
                                  "TEL (work): +48 2; EMAIL: l@example.pl"})}));
+}
+
+// Each contact's report reaches standard error in one piece, as it is read.
+TEST_F(Commands, TheReportIsWrittenAContactAtATime) {
+    // Records each write that reaches the stream's buffer.
+    class Writes : public std::stringbuf {
+      public:
+        std::vector<std::string> pieces;
+
+      protected:
+        std::streamsize xsputn(const char* text, std::streamsize count) override {
+            pieces.emplace_back(text, static_cast<std::size_t>(count));
+            return std::stringbuf::xsputn(text, count);
+        }
+    } writes;
+    std::ostream& err = err_;
+    std::streambuf* const before = err.rdbuf(&writes);
+    dir_.write("in.csv", "Last Name,Notes\r\nØst,\"a\nb\"\r\nLee,\r\nŁoś,\r\n");
+    ASSERT_EQ(run({"--import", "in.csv", "-o", "NEW"}), 0);
+    EXPECT_EQ(writes.pieces,
+              (std::vector<std::string>{
+                  "contact 1 (Øst):\n  Last Name: Ø→O\n  Comment: line breaks became blanks\n",
+                  "contact 3 (Łoś):\n  Last Name: Ł→L; ś→s\n",
+                  "telidx: 3 contacts written to NEW.FON\n"}));
+    err.rdbuf(before);
+}
+
+TEST_F(Commands, TheHundredAndFirstContactIsRefusedBeforeTheRestIsRead) {
+    // The quote never closed after the 101st row is never reached.
+    dir_.write("big.csv", csvOf(101) + "\"never closed\r\n");
+    EXPECT_EQ(run({"--import", "big.csv", "-o", "BIG"}), 1);
+    EXPECT_TRUE(err().starts_with("telidx: big.csv holds more than 100 contacts")) << err();
+    EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
+}
+
+TEST_F(Commands, ImportReadsExactlyTheFileItIsGiven) {
+    dir_.write("in.csv", csvOf(1));
+    EXPECT_EQ(run({"--import", "IN.CSV", "-o", "NEW"}), 1);
+    EXPECT_EQ(err(), "telidx: IN.CSV: No such file or directory\n");
+    std::filesystem::create_directory(dir_ / "folder");
+    EXPECT_EQ(run({"--import", "folder", "-o", "NEW"}), 1);
+    EXPECT_EQ(err(), "telidx: folder: Is a directory\n");
+}
+
+TEST_F(Commands, ImportSaysWhichCharacterSetItAssumedOrUsesTheOneNamed) {
+    // Łódź, Kraków in ISO-8859-2.
+    dir_.write("pl.csv",
+               "City\r\n\xA3\xF3"
+               "d\xBC\r\nKrak\xF3w\r\n");
+    ASSERT_EQ(run({"--import", "pl.csv", "-o", "PL", "--charset", "ISO-8859-2"}), 0) << err();
+    EXPECT_EQ(readBook(dir_.read("PL.FON")).entries.at(0).city,
+              "L\xA2"
+              "dz");  // ó is 437's
+    EXPECT_EQ(err().find("read as"), std::string::npos) << err();
+
+    ASSERT_EQ(run({"--import", "pl.csv", "-o", "GUESS"}), 0) << err();
+    EXPECT_TRUE(err().starts_with("telidx: pl.csv: read as ")) << err();
+    EXPECT_NE(err().find("; --charset=NAME names another)\n"), std::string::npos) << err();
+    EXPECT_EQ(readBook(dir_.read("GUESS.FON")).entries.at(1).city.find('?'), std::string::npos);
+
+    EXPECT_EQ(run({"--import", "pl.csv", "-o", "NONE", "--charset", "NO-SUCH"}), 1);
+    EXPECT_EQ(err(),
+              "telidx: pl.csv: the character set NO-SUCH is not known to this system (iconv "
+              "--list names those it knows)\n");
+}
+
+TEST_F(Commands, ExportOfAProtectedBookIsTheOwnersAlone) {
+    struct UsualUmask {
+        mode_t before = ::umask(022);
+        ~UsualUmask() { ::umask(before); }
+    } usualUmask;
+    dir_.write("LOCKED.FON", bookFile({contacts::testing::kKari}, "plain secret"));
+    dir_.write("OPEN.FON", bookFile({contacts::testing::kKari}));
+    typed_ = {"plain secret"};
+    ASSERT_EQ(run({"--export-csv", "LOCKED.FON", "-o", "locked.csv"}), 0) << err();
+    ASSERT_EQ(run({"--export-csv", "OPEN.FON", "-o", "open.csv"}), 0) << err();
+    const auto permissions = [this](const char* name) {
+        return std::filesystem::status(dir_ / name).permissions() & std::filesystem::perms::all;
+    };
+    using std::filesystem::perms;
+    EXPECT_EQ(permissions("locked.csv"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(permissions("open.csv"),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
 }
 
 TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
