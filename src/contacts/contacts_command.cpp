@@ -416,12 +416,17 @@ class BookWriter {
     // names.
     std::vector<std::string> finish() {
         writeBook();
+        std::vector<std::string> wanted;
+        for (std::size_t i = 0; i < pending_.size(); ++i) wanted.push_back(target_.nameOf(i + 1));
+        if (const std::optional<std::string> held = firstHeld(wanted)) {
+            throw CommandError(existsMessage(directory_, *held));
+        }
         std::vector<std::string> names;
         for (std::size_t i = 0; i < pending_.size(); ++i) {
-            const std::string name = target_.nameOf(i + 1);
+            const std::string& name = wanted[i];
             bool claimed = false;
             try {
-                claimed = pending_[i].claim(name);
+                claimed = pending_[i].claimChecked(name);
             } catch (const platform::Failure& error) {
                 removeClaimed(names);
                 throw CommandError(deviceMessage(text::cp437::toUtf8(name), error));
@@ -447,7 +452,6 @@ class BookWriter {
                                std::to_string(longest) + " characters, so that " +
                                text::cp437::toUtf8(name) + " is one the load can find");
         }
-        if (directory_.holds(name)) throw CommandError(existsMessage(directory_, name));
         const platform::NewFileMode mode = passwordLine_ == phonebook::kNoPassword
                                                ? platform::NewFileMode::Usual
                                                : platform::NewFileMode::OwnerOnly;
@@ -457,6 +461,14 @@ class BookWriter {
             throw CommandError(deviceMessage(text::cp437::toUtf8(name), error));
         }
         entries_.clear();
+    }
+
+    std::optional<std::string> firstHeld(const std::vector<std::string>& names) const {
+        try {
+            return directory_.firstHeld(names);
+        } catch (const platform::Failure& error) {
+            throw CommandError(deviceMessage(directory_.path().string(), error));
+        }
     }
 
     void removeClaimed(const std::vector<std::string>& names) const {

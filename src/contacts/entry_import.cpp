@@ -94,6 +94,12 @@ std::string characterNote(const std::vector<charset::CharacterChange>& changes) 
 // the rest through the transliteration.
 charset::Cp437Text toCp437(std::string_view utf8, charset::Transliterator& transliterator) {
     charset::Cp437Text out;
+    // Printable ASCII is code page 437 as it stands: most fields are.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return c == '\t' || (c >= ' ' && c < 0x7F); })) {
+        out.text = std::string(utf8);
+        return out;
+    }
     std::size_t runStart = 0;
     const auto convertRun = [&](std::size_t end) {
         if (end == runStart) return;

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "posix/descriptors.h"
 #include "posix/signal_block.h"
@@ -556,11 +557,12 @@ PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
 PendingFile::~PendingFile() = default;
 
 bool PendingFile::claim(std::string_view name) {
+    return !Directory(hidden_->directory).holds(name) && claimChecked(name);
+}
+
+bool PendingFile::claimChecked(std::string_view name) {
     Hidden& hidden = *hidden_;
-    if (Directory(hidden.directory).holds(name) ||
-        !claimName(hidden.folder.get(), hidden.temporary.name(), diskName(name))) {
-        return false;
-    }
+    if (!claimName(hidden.folder.get(), hidden.temporary.name(), diskName(name))) return false;
     hidden.temporary.keep();
     [[maybe_unused]] const int modeSet = ::fchmod(hidden.temporary.fd(), newFileMode(hidden.mode));
     syncFolder(hidden.folder.get());
@@ -619,6 +621,22 @@ std::optional<std::string> Directory::createUnderFreeName(std::span<const std::s
 
 bool Directory::holds(std::string_view name) const {
     return spellingIn(path_, name).exists;
+}
+
+std::optional<std::string> Directory::firstHeld(std::span<const std::string> names) const {
+    std::vector<std::string> wanted;
+    for (const std::string& name : names) wanted.push_back(text::upperAscii(diskName(name)));
+    std::vector<bool> held(names.size(), false);
+    const auto folder = posix::openDirectory(path_.empty() ? "." : path_.c_str());
+    if (!folder) failWithErrno(errno);
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string candidate = text::upperAscii(entry->d_name);
+        for (std::size_t i = 0; i < wanted.size(); ++i) held[i] = held[i] || wanted[i] == candidate;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (held[i]) return names[i];
+    }
+    return std::nullopt;
 }
 
 std::string Directory::listing(std::string_view pattern, ListingForm form) const {

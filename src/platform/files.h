@@ -130,6 +130,10 @@ class PendingFile {
     // Gives the file the name (code page 437) unless an entry holds it in
     // any letter case, a dangling link included: false then. Throws Failure.
     bool claim(std::string_view name);
+    // Gives the file a name that Directory::firstHeld has found free in
+    // every letter case; false when an entry of exactly that name came
+    // meanwhile. Throws Failure.
+    bool claimChecked(std::string_view name);
 
   private:
     struct Hidden;
@@ -172,6 +176,10 @@ class Directory {
                                                    std::string_view bytes, NewFileMode mode) const;
     // True when any directory entry has the name (in any letter case).
     bool holds(std::string_view name) const;
+    // The first of the names (plain names, code page 437) that an entry
+    // holds in any letter case, found in one reading of the directory;
+    // nullopt when none is held.
+    std::optional<std::string> firstHeld(std::span<const std::string> names) const;
     // The listing of the files matching a DOS wildcard. Throws Failure when
     // the directory cannot be read.
     std::string listing(std::string_view pattern, ListingForm form) const;

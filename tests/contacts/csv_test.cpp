@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "contacts/contacts_csv.h"
+#include "contacts/import_text.h"
 #include "contacts_support.h"
 
 namespace telidx::contacts {
@@ -52,6 +53,22 @@ TEST(Csv, RecordsKnowTheLineTheyStartOn) {
     EXPECT_EQ(records[0].line, 1);
     EXPECT_EQ(records[1].line, 2);
     EXPECT_EQ(records[2].line, 5);
+}
+
+// A value is kept up to what any field could use and the rest read past;
+// values after the most a record keeps are dropped, their count kept.
+TEST(Csv, RecordsKeepBoundedValues) {
+    const std::string longValue(kLongestKeptValue + 1000, 'x');
+    StringSource source("\"" + longValue + "\",b," + std::string(5000, ',') + "z\r\nnext\r\n");
+    ImportText text(source);
+    CsvReader reader(text, ',');
+    const std::optional<CsvRecord> record = reader.next(2);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->values, (std::vector<std::string>{longValue.substr(0, kLongestKeptValue), "b"}));
+    EXPECT_EQ(record->cut, std::vector<std::size_t>{0});
+    EXPECT_EQ(record->valueCount, 5003u);
+    EXPECT_EQ(record->valuesLeftOut, 1u);
+    EXPECT_EQ(reader.next(2)->values, std::vector<std::string>{"next"});
 }
 
 TEST(Csv, AQuoteNeverClosedIsAnError) {

@@ -280,6 +280,22 @@ TEST(VCardSyntax, AValueThatIsNoUtf8IsReadAsWindows1252) {
               std::vector<std::string>{"line 3: not UTF-8; read as WINDOWS-1252"});
 }
 
+// A line is kept up to 16 KiB as it is read, folds included, and a card up
+// to 1000 lines; the report says what was cut.
+TEST(VCardSyntax, LinesAndCardsAreKeptBounded) {
+    std::string card = "BEGIN:VCARD\r\nNOTE:" + std::string(kLongestKeptLine, 'n') + "\r\n " +
+                       std::string(100, 'm') + "\r\nPHOTO:" + std::string(100000, 'A') + "\r\n";
+    for (int i = 0; i < 1200; ++i) card += "X-LINE:" + std::to_string(i) + "\r\n";
+    card += "END:VCARD\r\n";
+    const std::vector<VCard> cards = parseVCards(card);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].properties.size(), kMostProperties);
+    EXPECT_EQ(cards[0].properties[0].value.size(), kLongestKeptLine - 5);
+    EXPECT_EQ(cards[0].remarks,
+              (std::vector<std::string>{"line 2: NOTE: cut to 16384 bytes as it was read",
+                                        "202 lines after its first 1000 left out"}));
+}
+
 TEST(VCardSyntax, TextThatIsNoVCardIsRefusedWithItsLine) {
     const std::vector<std::pair<std::string_view, std::string_view>> cases{
         {"", "no vCard in it (no BEGIN:VCARD line)"},
