@@ -288,6 +288,10 @@ std::optional<KnownColumn> knownColumn(std::string_view headerName) {
     return std::nullopt;
 }
 
+std::span<const ColumnName> knownColumns() {
+    return kColumns;
+}
+
 PhoneKind phoneKindOf(std::string_view label) {
     const std::string words = comparable(label, false);
     for (const Label& each : kPhoneLabels) {

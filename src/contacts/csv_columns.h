@@ -69,6 +69,9 @@ struct KnownColumn {
 };
 std::optional<KnownColumn> knownColumn(std::string_view headerName);
 
+// Every column of the table, for the manual's list.
+std::span<const ColumnName> knownColumns();
+
 // The kind a phone label names ("Work Fax" is a fax, "* Mobile" a mobile).
 PhoneKind phoneKindOf(std::string_view label);
 // The kind a table's group names.

@@ -4,7 +4,12 @@
 // the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "contacts/contacts_csv.h"
+#include "contacts/csv_columns.h"
 #include "contacts/entry_import.h"
 #include "contacts/import_text.h"
 #include "contacts_support.h"
@@ -118,6 +123,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "Cousin; E-mail: maria@example.it; Birthday: 1990-01-02"}),
              entryOf({"", "Luca", "Bianchi", "", "", "Torino", "", "", "+39 02 000 002", ""})}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The manual lists every column the import knows ("N" for a number).
+TEST(CsvColumns, TheManualListsEveryKnownColumn) {
+    std::ifstream in(std::string(TELIDX_CONTACT_FIXTURES) + "/../../../man/telidx.1");
+    std::string manual{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(manual.empty());
+    for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
+    for (const ColumnName& column : knownColumns()) {
+        std::string name(column.name);
+        std::replace(name.begin(), name.end(), '#', 'N');
+        EXPECT_NE(manual.find(name), std::string::npos) << name;
+    }
+}
 
 constexpr std::string_view kHeader =
     "Company,First Name,Last Name,Title,Address,City,State,Zip Code,Phone Number,Comment\r\n";
