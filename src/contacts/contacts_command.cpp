@@ -71,11 +71,6 @@ fs::path pathOf(const CommandIo& io, std::string_view given) {
     return io.directory / fs::path(std::string(given));
 }
 
-bool entryExists(const fs::path& path) {
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 // The command line's reasons are the C library's, as other commands give
 // them ("No such file or directory"); the screens have their own words.
 std::string reasonOf(const platform::Failure& error) {
@@ -96,7 +91,7 @@ struct BookFile {
 
 BookFile bookFile(const CommandIo& io, const std::string& given) {
     const fs::path exact = pathOf(io, given);
-    if (entryExists(exact)) return {exact, given};
+    if (platform::entryExists(exact)) return {exact, given};
     const Place place = placeOf(io.directory, given);
     const bool hasExtension = fs::path(place.name).has_extension();
     const std::string shown = hasExtension ? given : given + std::string(kBookExtension);
@@ -105,7 +100,7 @@ BookFile bookFile(const CommandIo& io, const std::string& given) {
         for (const std::string& candidate :
              {*name, hasExtension ? std::string() : *name + std::string(kBookExtension)}) {
             if (candidate.empty()) continue;
-            if (const fs::path found = directory.find(candidate); entryExists(found)) {
+            if (const fs::path found = directory.find(candidate); platform::entryExists(found)) {
                 return {found, shown};
             }
         }
@@ -473,8 +468,11 @@ class BookWriter {
 
     void removeClaimed(const std::vector<std::string>& names) const {
         for (const std::string& name : names) {
-            std::error_code ignored;
-            fs::remove(directory_.find(name), ignored);
+            try {
+                platform::removeFile(directory_.find(name));
+            } catch (const platform::Failure&) {
+                // The failure being told matters more; this file stays.
+            }
         }
     }
 

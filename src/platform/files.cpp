@@ -63,11 +63,6 @@ bool isPlainName(std::string_view onDisk) {
            onDisk.find('\0') == std::string_view::npos;
 }
 
-bool entryExists(const fs::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
 // How a name stands in its directory.
 struct Spelling {
     std::string name;        // as on disk
@@ -520,6 +515,15 @@ void writePath(const fs::path& path, std::string_view bytes, NewFileMode mode) {
         return;
     }
     replaceAt(exactWritePlace(path), bytes, mode);
+}
+
+bool entryExists(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+void removeFile(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) failWithErrno(errno);
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {

@@ -110,6 +110,13 @@ class InputStream {
 // written straight, as it cannot be replaced. Throws Failure with errno.
 void writePath(const std::filesystem::path& path, std::string_view bytes, NewFileMode mode);
 
+// True when the path names a directory entry, a dangling link included.
+bool entryExists(const std::filesystem::path& path);
+
+// Removes the file at the path; a file that is not there is no failure.
+// Throws Failure with errno.
+void removeFile(const std::filesystem::path& path);
+
 // True when both paths exist and are the same file.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 

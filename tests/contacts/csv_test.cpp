@@ -64,7 +64,8 @@ TEST(Csv, RecordsKeepBoundedValues) {
     CsvReader reader(text, ',');
     const std::optional<CsvRecord> record = reader.next(2);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->values, (std::vector<std::string>{longValue.substr(0, kLongestKeptValue), "b"}));
+    EXPECT_EQ(record->values,
+              (std::vector<std::string>{longValue.substr(0, kLongestKeptValue), "b"}));
     EXPECT_EQ(record->cut, std::vector<std::size_t>{0});
     EXPECT_EQ(record->valueCount, 5003u);
     EXPECT_EQ(record->valuesLeftOut, 1u);
