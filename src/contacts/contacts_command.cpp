@@ -101,7 +101,9 @@ BookFile bookFile(const CommandIo& io, const std::string& given) {
              {*name, hasExtension ? std::string() : *name + std::string(kBookExtension)}) {
             if (candidate.empty()) continue;
             if (const fs::path found = directory.find(candidate); platform::entryExists(found)) {
-                return {found, shown};
+                // Named as the directory spells it: "small" is SMALL.FON.
+                const fs::path folder = fs::path(given).parent_path();
+                return {found, (folder / found.filename()).string()};
             }
         }
     }

@@ -340,6 +340,12 @@ TEST_F(Commands, ExportOfAProtectedBookAsksItsPassword) {
 
     typed_ = {"old plain"};
     EXPECT_EQ(run({"--export-csv", "PLAIN.FON"}), 0) << err();
+
+    // A book found as the load finds it is named as the directory spells it.
+    prompts_.clear();
+    typed_ = {"open sesame"};
+    EXPECT_EQ(run({"--export-vcard", "secret"}), 0) << err();
+    EXPECT_EQ(prompts_, std::vector<std::string>{"Password for SECRET.FON: "});
 }
 
 TEST_F(Commands, ExportSaysWhereTheBookStopsAsTheLoadWould) {
