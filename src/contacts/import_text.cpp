@@ -19,7 +19,6 @@ constexpr std::size_t kPiece = 64 * 1024;
 
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-constexpr std::string_view kWindows1252 = "WINDOWS-1252";
 
 // Reads until the buffer is full or the source ends.
 std::string readPiece(ByteSource& source, std::size_t size) {

@@ -19,6 +19,10 @@
 
 namespace telidx::contacts {
 
+// What Outlook and Excel on Windows write: the set of text that is no UTF-8
+// when nothing better is known, as iconv names it.
+inline constexpr std::string_view kWindows1252 = "WINDOWS-1252";
+
 // The bytes of an import as they come.
 class ByteSource {
   public:

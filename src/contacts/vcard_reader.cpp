@@ -13,8 +13,6 @@
 namespace telidx::contacts {
 namespace {
 
-constexpr std::string_view kWindows1252 = "WINDOWS-1252";
-
 // Binary properties are cut as they are read without a word: their data
 // is never kept.
 constexpr std::array<std::string_view, 4> kBinaryNames{"PHOTO", "LOGO", "SOUND", "KEY"};
