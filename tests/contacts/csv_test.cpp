@@ -59,7 +59,8 @@ TEST(Csv, RecordsKnowTheLineTheyStartOn) {
 // values after the most a record keeps are dropped, their count kept.
 TEST(Csv, RecordsKeepBoundedValues) {
     const std::string longValue(kLongestKeptValue + 1000, 'x');
-    StringSource source("\"" + longValue + "\",b," + std::string(5000, ',') + "z\r\nnext\r\n");
+    const std::string csv = "\"" + longValue + "\",b," + std::string(5000, ',') + "z\r\nnext\r\n";
+    StringSource source(csv);
     ImportText text(source);
     CsvReader reader(text, ',');
     const std::optional<CsvRecord> record = reader.next(2);
