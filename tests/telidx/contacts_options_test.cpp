@@ -297,9 +297,12 @@ TEST_F(Commands, ExportGoesToStandardOutputOrAFileAndFindsTheBookInAnyCase) {
     ASSERT_EQ(run({"--export-csv", "BOOK.FON", "-o", "out.csv"}), 0);
     EXPECT_EQ(out(), "");
     EXPECT_EQ(dir_.read("out.csv"), csv);
+    // A Unix name, used as given: code page 437 has no Ø, the file system does.
+    ASSERT_EQ(run({"--export-csv", "BOOK.FON", "-o", "Øl.csv"}), 0) << err();
+    EXPECT_EQ(dir_.read("Øl.csv"), csv);
     ASSERT_EQ(run({"--export-vcard", "BOOK.FON", "-o", "-"}), 0);
     EXPECT_TRUE(out().starts_with("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kari Nordmann\r\n"));
-    EXPECT_EQ(commandIoMade_, 3);
+    EXPECT_EQ(commandIoMade_, 4);
 }
 
 TEST_F(Commands, ExportTakesABookNameWithoutItsExtensionAndSaysWhatIsMissing) {
