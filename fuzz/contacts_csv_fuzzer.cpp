@@ -54,7 +54,9 @@ void checkRecords(std::string_view text) {
         return;
     }
     const Records values = valuesOf(records);
-    if (text.find('"') == std::string_view::npos) {
+    // A UTF-16 byte order mark makes the text another one.
+    const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+    if (text.find('"') == std::string_view::npos && !utf16) {
         require(values == plainSplit(text), "records differ from the lines and commas");
     }
     int line = 0;

@@ -25,8 +25,11 @@ inline void requireTypableEntries(const contacts::ImportResult& imported) {
             require(field.empty() || (field.front() != ' ' && field.back() != ' '),
                     "a field with blanks at its ends", field);
             for (const char c : field) {
-                require(charset::isTextByte(static_cast<unsigned char>(c)),
-                        "a field holding a byte no one types", field);
+                // Control bytes come only from their glyphs, as the export
+                // writes them; never a line end or the end-of-file byte.
+                require(charset::isTextByte(static_cast<unsigned char>(c)) ||
+                            (c != '\r' && c != '\n' && c != 26 && c != 0),
+                        "a field holding a byte no field holds", field);
             }
         }
     }

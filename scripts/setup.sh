@@ -14,6 +14,7 @@ run_packages=(
   g++ cmake ninja-build pkg-config
   libncurses-dev libsodium-dev
   libunistring-dev         # composition for the transliteration
+  libuchardet-dev          # the guess of an imported file's character set
   ncurses-term             # terminal types such as xterm-16color, alacritty and putty
 )
 package_packages=(

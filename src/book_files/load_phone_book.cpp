@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "phonebook/password.h"
@@ -170,17 +171,16 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
         return screen_kit::Destination::MainMenu;
     }
     text::FieldReader file(fileText);
-    if (file.atEnd()) {
-        showCannotLoad(console, "THE FILE IS EMPTY");
+    const auto opened = phonebook::openPhoneBookFile(file);
+    if (const auto* notABook = std::get_if<phonebook::NotAPhoneBook>(&opened)) {
+        showCannotLoad(console, *notABook == phonebook::NotAPhoneBook::Empty
+                                    ? "THE FILE IS EMPTY"
+                                    : "THE FILE IS NOT A PHONE BOOK FILE");
         return screen_kit::Destination::MainMenu;
     }
-    const std::optional<std::string_view> passwordLine = phonebook::readPasswordLine(file);
-    if (!passwordLine) {
-        showCannotLoad(console, "THE FILE IS NOT A PHONE BOOK FILE");
-        return screen_kit::Destination::MainMenu;
-    }
+    const std::string_view passwordLine = std::get<std::string_view>(opened);
     Access access{true, std::nullopt};
-    if (*passwordLine != phonebook::kNoPassword) access = askForPassword(console, *passwordLine);
+    if (passwordLine != phonebook::kNoPassword) access = askForPassword(console, passwordLine);
     if (!access.granted) {
         return screen_kit::Destination::MainMenu;
     }
@@ -191,7 +191,7 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
     state.bookChanged = false;
     // A plain line stays as the file holds it only when there was no memory
     // to hash the password.
-    state.keepPasswordLine(access.digest ? *access.digest : *passwordLine);
+    state.keepPasswordLine(access.digest ? *access.digest : passwordLine);
     showLoaded(console, read);
     return screen_kit::Destination::MainMenu;
 }

@@ -6,8 +6,6 @@
 #include <cctype>
 #include <cerrno>
 
-#include "charset/locale_charset.h"
-
 namespace telidx::charset {
 namespace {
 
@@ -24,28 +22,44 @@ bool isPlainCharsetName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> decodeToUtf8(std::string_view bytes, std::string_view charset) {
+std::optional<StreamDecoder> StreamDecoder::open(std::string_view charset) {
     if (!isPlainCharsetName(charset)) return std::nullopt;
-    const std::optional<IconvHandle> converter =
-        IconvHandle::tryOpen("UTF-8", std::string(charset));
+    std::optional<IconvHandle> converter = IconvHandle::tryOpen("UTF-8", std::string(charset));
     if (!converter) return std::nullopt;
+    return StreamDecoder(std::move(*converter));
+}
 
-    std::string out;
+void StreamDecoder::decode(std::string_view bytes, bool last, std::string& out) {
+    std::string input = std::move(unfinished_);
+    unfinished_.clear();
+    input.append(bytes);
     std::array<char, 4096> buffer{};
-    char* in = const_cast<char*>(bytes.data());  // iconv does not write the input
-    std::size_t inLeft = bytes.size();
+    char* in = input.data();
+    std::size_t inLeft = input.size();
     while (inLeft > 0) {
         char* outPointer = buffer.data();
         std::size_t outLeft = buffer.size();
-        const std::size_t result = iconv(converter->get(), &in, &inLeft, &outPointer, &outLeft);
+        const std::size_t result = iconv(converter_.get(), &in, &inLeft, &outPointer, &outLeft);
         out.append(buffer.data(), static_cast<std::size_t>(outPointer - buffer.data()));
         if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+        if (errno == EINVAL && !last) {
+            // A character the piece cut off: the next piece completes it.
+            unfinished_.assign(in, inLeft);
+            return;
+        }
         // An invalid or cut-off sequence: one replacement, then on past a byte.
         out += kReplacement;
         ++in;
         --inLeft;
-        iconv(converter->get(), nullptr, nullptr, nullptr, nullptr);
+        iconv(converter_.get(), nullptr, nullptr, nullptr, nullptr);
     }
+}
+
+std::optional<std::string> decodeToUtf8(std::string_view bytes, std::string_view charset) {
+    std::optional<StreamDecoder> decoder = StreamDecoder::open(charset);
+    if (!decoder) return std::nullopt;
+    std::string out;
+    decoder->decode(bytes, true, out);
     return out;
 }
 

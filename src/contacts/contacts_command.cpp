@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <istream>
-#include <iterator>
+#include <memory>
 #include <ostream>
+#include <variant>
 #include <vector>
 
 #include "charset/transliteration.h"
 #include "contacts/contacts_csv.h"
 #include "contacts/entry_import.h"
-#include "contacts/phone_book_text.h"
+#include "contacts/import_text.h"
 #include "contacts/vcard_reader.h"
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "text/ascii.h"
 #include "text/cp437.h"
+#include "text/field_reader.h"
 #include "text/secret.h"
 #include "text/utf8.h"
 
@@ -66,11 +67,8 @@ Place placeOf(const fs::path& directory, std::string_view given) {
     return {folder, path.filename().string()};
 }
 
-// The file, found without regard to letter case as the program finds names.
-fs::path located(const Place& place) {
-    if (const auto name = cp437Name(place.name))
-        return platform::Directory(place.directory).find(*name);
-    return place.directory / place.name;
+fs::path pathOf(const CommandIo& io, std::string_view given) {
+    return io.directory / fs::path(std::string(given));
 }
 
 // The command line's reasons are the C library's, as other commands give
@@ -83,48 +81,66 @@ std::string deviceMessage(std::string_view what, const platform::Failure& error)
     return std::string(what) + ": " + reasonOf(error);
 }
 
-std::string readFile(const CommandIo& io, std::string_view given) {
-    // A pipe or terminal named on the command line is read as well.
-    try {
-        return platform::readPath(located(placeOf(io.directory, given)));
-    } catch (const platform::Failure& error) {
-        throw CommandError(deviceMessage(given, error));
-    }
-}
+// The export's BOOK: the file of exactly that path; else as the load screen
+// finds a book, without regard to letter case, "SMALL" standing for
+// SMALL.FON. shown is the name the messages give.
+struct BookFile {
+    fs::path path;
+    std::string shown;
+};
 
-// The export's BOOK as the load screen takes a name: "SMALL" stands for
-// SMALL.FON when no file SMALL exists (in any letter case).
-std::string bookFileName(const CommandIo& io, const std::string& given) {
+BookFile bookFile(const CommandIo& io, const std::string& given) {
+    const fs::path exact = pathOf(io, given);
+    if (platform::entryExists(exact)) return {exact, given};
     const Place place = placeOf(io.directory, given);
-    std::error_code error;
-    if (fs::path(place.name).has_extension() ||
-        fs::exists(fs::symlink_status(located(place), error))) {
-        return given;
+    const bool hasExtension = fs::path(place.name).has_extension();
+    const std::string shown = hasExtension ? given : given + std::string(kBookExtension);
+    if (const auto name = cp437Name(place.name)) {
+        const platform::Directory directory(place.directory);
+        for (const std::string& candidate :
+             {*name, hasExtension ? std::string() : *name + std::string(kBookExtension)}) {
+            if (candidate.empty()) continue;
+            if (const fs::path found = directory.find(candidate); platform::entryExists(found)) {
+                // Named as the directory spells it: "small" is SMALL.FON.
+                const fs::path folder = fs::path(given).parent_path();
+                return {found, (folder / found.filename()).string()};
+            }
+        }
     }
-    return given + std::string(kBookExtension);
+    return {pathOf(io, shown), shown};
 }
 
-std::string readInput(CommandIo& io, std::string_view given) {
-    if (given != kStandardStream) return readFile(io, given);
-    return {std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>()};
+std::string readBookFile(const BookFile& book) {
+    try {
+        return platform::readPath(book.path);
+    } catch (const platform::Failure& error) {
+        throw CommandError(deviceMessage(book.shown, error));
+    }
 }
 
-void writeOutput(CommandIo& io, const std::optional<std::string>& output, std::string_view text) {
+void writeStandardOutput(CommandIo& io, std::string_view text) {
+    errno = 0;
+    io.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    io.out.flush();
+    if (!io.out) {
+        throw CommandError(std::string("standard output: ") +
+                           (errno != 0 ? std::strerror(errno) : "it could not be written"));
+    }
+}
+
+void writeOutput(CommandIo& io, const std::optional<std::string>& output, const BookFile& book,
+                 std::string_view text, platform::NewFileMode mode) {
     if (!output || *output == kStandardStream) {
-        io.out << text;
-        io.out.flush();
-        if (!io.out) throw CommandError("standard output could not be written");
+        writeStandardOutput(io, text);
         return;
     }
-    const Place place = placeOf(io.directory, *output);
-    const auto name = cp437Name(place.name);
-    if (!name) {
-        throw CommandError(*output +
-                           ": the name holds characters that code page 437 has not got; "
-                           "write to standard output and redirect it");
+    const fs::path path = pathOf(io, *output);
+    if (platform::sameFile(path, book.path)) {
+        throw CommandError(*output + ": that is the phone book " + book.shown +
+                           " itself; nothing was written");
     }
     try {
-        platform::Directory(place.directory).replace(*name, text);
+        platform::writePath(path, text, mode);
     } catch (const platform::Failure& error) {
         throw CommandError(deviceMessage(*output, error));
     }
@@ -162,7 +178,7 @@ std::string askOrFail(CommandIo& io, const std::string& prompt, std::string_view
     return std::move(*answer);
 }
 
-void checkPasswordFor(CommandIo& io, std::string_view book, const std::string& passwordLine) {
+void checkPasswordFor(CommandIo& io, std::string_view book, std::string_view passwordLine) {
     if (passwordLine == phonebook::kNoPassword) return;
     std::string answer = askOrFail(io, "Password for " + std::string(book) + ": ", book);
     TypedPassword typed = typedPassword(answer);
@@ -179,20 +195,22 @@ std::string newPasswordLine(CommandIo& io, std::string_view book) {
     const bool same = first == again;
     TypedPassword typed = typedPassword(first);
     const text::WipeOnExit wipe(typed.cp437);
-    if (!same) throw CommandError("the two passwords differ; nothing was written");
+    if (!same)
+        throw CommandError(std::string(book) + ": the two passwords differ; nothing was written");
     if (typed.refused) {
-        throw CommandError(
-            "the password holds a character that the program's password entry cannot take");
+        throw CommandError(std::string(book) +
+                           ": the password holds a character that the program's password "
+                           "entry cannot take");
     }
     if (typed.cp437.size() > phonebook::kLongestTypedLine) {
-        throw CommandError("the password is longer than " +
+        throw CommandError(std::string(book) + ": the password is longer than " +
                            std::to_string(phonebook::kLongestTypedLine) +
                            " characters, more than the program's password entry takes");
     }
     if (typed.transliterated) {
-        io.err << kProgram
-               << ": note: the password holds letters that the program types as their "
-                  "transliteration (Ø as O); it opens the book typed either way\n";
+        io.err << (std::string(kProgram) + ": note: " + std::string(book) +
+                   ": the password holds letters that the program types as their "
+                   "transliteration (Ø as O); it opens the book typed either way\n");
     }
     std::optional<std::string> line = phonebook::makePasswordLine(typed.cp437);
     if (!line) throw CommandError(std::string(book) + ": " + std::strerror(ENOMEM));
@@ -201,7 +219,33 @@ std::string newPasswordLine(CommandIo& io, std::string_view book) {
 
 // ---- Export ----------------------------------------------------------------
 
-void warnAboutReading(CommandIo& io, std::string_view book, const PhoneBookText& read) {
+// A phone book file read as the load screen reads it: the password line,
+// then up to 100 entries.
+struct BookRead {
+    std::string_view passwordLine;  // a view into the file's text
+    std::vector<PhoneEntry> entries;
+    bool complete = true;         // false: it stops early, as the load says
+    bool beyondCapacity = false;  // lines follow the 100th entry
+};
+
+BookRead readBook(std::string_view shown, std::string_view fileText) {
+    text::FieldReader file(fileText);
+    const auto opened = phonebook::openPhoneBookFile(file);
+    if (const auto* notABook = std::get_if<phonebook::NotAPhoneBook>(&opened)) {
+        throw CommandError(std::string(shown) +
+                           (*notABook == phonebook::NotAPhoneBook::Empty
+                                ? ": not a phone book file: it is empty"
+                                : ": not a phone book file: its first line is no password line"));
+    }
+    PhoneBook book;
+    const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(file, book);
+    BookRead result{
+        std::get<std::string_view>(opened), {}, read.complete, read.entriesInFile > read.count};
+    for (int p = 1; p <= read.count; ++p) result.entries.push_back(book.entry(p));
+    return result;
+}
+
+void warnAboutReading(CommandIo& io, std::string_view book, const BookRead& read) {
     if (!read.complete) {
         io.err << kProgram << ": warning: " << book
                << " stops early: its last entry is cut short, or a line holds bytes this "
@@ -224,18 +268,9 @@ std::string exportedText(const ExportRequest& request, std::span<const PhoneEntr
 // ---- Import ----------------------------------------------------------------
 
 bool looksLikeVCard(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return false;
     return text::upperAscii(text.substr(first, 11)) == "BEGIN:VCARD";
-}
-
-std::vector<Contact> contactsIn(std::string_view given, std::string_view text) {
-    try {
-        return looksLikeVCard(text) ? readVCardContacts(text) : readCsvContacts(text);
-    } catch (const FormatError& error) {
-        throw CommandError(std::string(given) + ": " + error.what());
-    }
 }
 
 // "NAME.FON" or "NAME" (any letter case of the extension) as NAME.
@@ -252,68 +287,31 @@ struct BookTarget {
     fs::path directory;
     std::string stem;  // code page 437
     std::string extension;
+    bool split = false;
+
+    // The name of the numbered book (1, 2, ...), or the one book's.
+    std::string nameOf(std::size_t number) const {
+        return split ? stem + std::to_string(number) + extension : stem + extension;
+    }
 };
 
-BookTarget bookTarget(const CommandIo& io, const std::string& output) {
-    const Place place = placeOf(io.directory, output);
+BookTarget bookTarget(const CommandIo& io, const ImportRequest& request) {
+    const Place place = placeOf(io.directory, request.output);
     const auto name = cp437Name(place.name);
     const std::string stem = name ? bookStem(*name) : std::string();
     if (!name || !phonebook::isPhoneBookName(stem)) {
-        throw CommandError(output +
+        throw CommandError(request.output +
                            ": not a name the load can find: 1 to 8 characters without "
                            "blanks, dots, commas, / or \\, then .FON");
     }
     const std::string extension =
         name->size() > stem.size() ? name->substr(stem.size()) : std::string(kBookExtension);
-    return {place.directory, stem, extension};
-}
-
-std::size_t filesNeeded(std::size_t contacts) {
-    return std::max<std::size_t>(1, (contacts + PhoneBook::kCapacity - 1) / PhoneBook::kCapacity);
-}
-
-std::string numberedName(const BookTarget& target, std::size_t number) {
-    return target.stem + std::to_string(number) + target.extension;
-}
-
-std::vector<std::string> targetNames(const BookTarget& target, std::size_t contacts,
-                                     const ImportRequest& request, std::string_view input) {
-    if (!request.split) {
-        if (contacts > static_cast<std::size_t>(PhoneBook::kCapacity)) {
-            const std::size_t files = filesNeeded(contacts);
-            throw CommandError(std::string(input) + " holds " + std::to_string(contacts) +
-                               " contacts; a phone book holds at most 100. Add --split to write " +
-                               text::cp437::toUtf8(numberedName(target, 1)) + " to " +
-                               text::cp437::toUtf8(numberedName(target, files)) + ", " +
-                               std::to_string(files) + " files of up to 100 entries each");
-        }
-        return {target.stem + target.extension};
-    }
-    const std::size_t files = filesNeeded(contacts);
-    const std::size_t longest = kLongestBookName - std::to_string(files).size();
-    if (target.stem.size() > longest) {
-        throw CommandError("with " + std::to_string(files) +
-                           " numbered files the name may have "
-                           "at most " +
-                           std::to_string(longest) + " characters, so that " +
-                           text::cp437::toUtf8(numberedName(target, files)) +
-                           " is one the load can find");
-    }
-    std::vector<std::string> names;
-    for (std::size_t n = 1; n <= files; ++n) names.push_back(numberedName(target, n));
-    return names;
+    return {place.directory, stem, extension, request.split};
 }
 
 std::string existsMessage(const platform::Directory& directory, const std::string& name) {
     return directory.find(name).string() +
            " exists; the import writes new phone books only, so nothing was written";
-}
-
-void refuseExisting(const BookTarget& target, const std::vector<std::string>& names) {
-    const platform::Directory directory(target.directory);
-    for (const std::string& name : names) {
-        if (directory.holds(name)) throw CommandError(existsMessage(directory, name));
-    }
 }
 
 // The password line, then ten lines per entry, as the save writes them.
@@ -326,46 +324,167 @@ std::string bookText(std::string_view passwordLine, std::span<const PhoneEntry> 
     return phonebook::phoneBookFileText(passwordLine, book);
 }
 
-// Each file is written whole or not at all, and created under its name
-// without replacing anything, so that a file made there since the check above
-// is never overwritten; a protected book is the owner's alone, as the
-// program's own save makes it. When one fails, those this run wrote before it
-// are removed again, so that a failure leaves none of them.
-void writeBooks(const BookTarget& target, const std::vector<std::string>& names,
-                std::string_view passwordLine, std::span<const PhoneEntry> entries) {
-    const platform::Directory directory(target.directory);
-    const platform::NewFileMode mode = passwordLine == phonebook::kNoPassword
-                                           ? platform::NewFileMode::Usual
-                                           : platform::NewFileMode::OwnerOnly;
-    std::vector<fs::path> written;
-    const auto removeWritten = [&written] {
-        for (const fs::path& path : written) {
-            std::error_code ignored;
-            fs::remove(path, ignored);
+// The input as the reader of contacts takes it, each wait on it ending when
+// a signal comes to end the program.
+class InputBytes : public ByteSource {
+  public:
+    InputBytes(platform::InputStream stream, const platform::TerminationGuard& guard,
+               std::string shown)
+        : stream_(std::move(stream)), guard_(guard), shown_(std::move(shown)) {}
+
+    std::size_t read(std::span<char> buffer) override {
+        try {
+            return stream_.read(buffer, &guard_);
+        } catch (const platform::Failure& error) {
+            throw CommandError(deviceMessage(shown_, error));
         }
-    };
+    }
+
+  private:
+    platform::InputStream stream_;
+    const platform::TerminationGuard& guard_;
+    std::string shown_;
+};
+
+platform::InputStream openInput(const CommandIo& io, const std::string& given) {
     try {
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            const std::size_t first = i * PhoneBook::kCapacity;
-            const std::size_t count =
-                std::min<std::size_t>(PhoneBook::kCapacity, entries.size() - first);
-            if (!directory.createUnderFreeName(
-                    std::span(&names[i], 1), bookText(passwordLine, entries.subspan(first, count)),
-                    mode)) {
-                removeWritten();
-                throw CommandError(existsMessage(directory, names[i]));
-            }
-            written.push_back(directory.find(names[i]));
-        }
+        return given == kStandardStream ? platform::InputStream::onDescriptor(io.in)
+                                        : platform::InputStream::openPath(pathOf(io, given));
     } catch (const platform::Failure& error) {
-        removeWritten();
-        throw CommandError(reasonOf(error));
+        throw CommandError(deviceMessage(given, error));
     }
 }
 
-void printReport(CommandIo& io, std::span<const ContactReport> reports) {
-    for (const std::string& line : reportLines(reports)) io.err << line << '\n';
+std::string shownInput(const std::string& given) {
+    return given == kStandardStream ? "standard input" : given;
 }
+
+// What the import says of the character set it assumed.
+void noteDecoding(CommandIo& io, std::string_view shown, const Decoding& decoding) {
+    if (decoding.reason != Decoding::Reason::Guessed &&
+        decoding.reason != Decoding::Reason::Assumed) {
+        return;
+    }
+    const std::string text =
+        std::string(kProgram) + ": " + std::string(shown) + ": read as " + decoding.charset +
+        (decoding.reason == Decoding::Reason::Guessed
+             ? " (the character set detector's guess"
+             : " (it is no UTF-8 and the character set detector could not tell") +
+        "; --charset=NAME names another)\n";
+    io.err << text;
+}
+
+// The books of an import as they fill: the one being filled in memory,
+// those already full under hidden names until the end.
+class BookWriter {
+  public:
+    BookWriter(const BookTarget& target, std::string passwordLine, std::string shownInput)
+        : target_(target),
+          directory_(target.directory),
+          passwordLine_(std::move(passwordLine)),
+          input_(std::move(shownInput)) {
+        entries_.reserve(PhoneBook::kCapacity);
+    }
+
+    // Room for one more entry: a full book is written away first, or a
+    // 101st contact refused.
+    void makeRoom() {
+        if (entries_.size() < static_cast<std::size_t>(PhoneBook::kCapacity)) return;
+        if (!target_.split) {
+            throw CommandError(
+                input_ +
+                " holds more than 100 contacts; a phone book holds at most 100. "
+                "Add --split to write " +
+                text::cp437::toUtf8(
+                    BookTarget{target_.directory, target_.stem, target_.extension, true}.nameOf(
+                        1)) +
+                ", " +
+                text::cp437::toUtf8(
+                    BookTarget{target_.directory, target_.stem, target_.extension, true}.nameOf(
+                        2)) +
+                ", ... of up to 100 entries each");
+        }
+        writeBook();
+    }
+
+    void add(PhoneEntry entry) { entries_.push_back(std::move(entry)); }
+
+    // The last book written, then every book given its name. Returns the
+    // names.
+    std::vector<std::string> finish() {
+        writeBook();
+        std::vector<std::string> wanted;
+        for (std::size_t i = 0; i < pending_.size(); ++i) wanted.push_back(target_.nameOf(i + 1));
+        if (const std::optional<std::string> held = firstHeld(wanted)) {
+            throw CommandError(existsMessage(directory_, *held));
+        }
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < pending_.size(); ++i) {
+            const std::string& name = wanted[i];
+            bool claimed = false;
+            try {
+                claimed = pending_[i].claimChecked(name);
+            } catch (const platform::Failure& error) {
+                removeClaimed(names);
+                throw CommandError(deviceMessage(text::cp437::toUtf8(name), error));
+            }
+            if (!claimed) {
+                removeClaimed(names);
+                throw CommandError(existsMessage(directory_, name));
+            }
+            names.push_back(name);
+        }
+        return names;
+    }
+
+  private:
+    void writeBook() {
+        const std::size_t number = pending_.size() + 1;
+        const std::string name = target_.nameOf(number);
+        if (target_.split &&
+            target_.stem.size() + std::to_string(number).size() > kLongestBookName) {
+            const std::size_t longest = kLongestBookName - std::to_string(number).size();
+            throw CommandError("with " + std::to_string(number) +
+                               " numbered files the name may have at most " +
+                               std::to_string(longest) + " characters, so that " +
+                               text::cp437::toUtf8(name) + " is one the load can find");
+        }
+        const platform::NewFileMode mode = passwordLine_ == phonebook::kNoPassword
+                                               ? platform::NewFileMode::Usual
+                                               : platform::NewFileMode::OwnerOnly;
+        try {
+            pending_.emplace_back(directory_, name, bookText(passwordLine_, entries_), mode);
+        } catch (const platform::Failure& error) {
+            throw CommandError(deviceMessage(text::cp437::toUtf8(name), error));
+        }
+        entries_.clear();
+    }
+
+    std::optional<std::string> firstHeld(const std::vector<std::string>& names) const {
+        try {
+            return directory_.firstHeld(names);
+        } catch (const platform::Failure& error) {
+            throw CommandError(deviceMessage(directory_.path().string(), error));
+        }
+    }
+
+    void removeClaimed(const std::vector<std::string>& names) const {
+        for (const std::string& name : names) {
+            try {
+                platform::removeFile(directory_.find(name));
+            } catch (const platform::Failure&) {
+                // The failure being told matters more; this file stays.
+            }
+        }
+    }
+
+    const BookTarget& target_;
+    platform::Directory directory_;
+    std::string passwordLine_;
+    std::string input_;
+    std::vector<PhoneEntry> entries_;
+    std::vector<platform::PendingFile> pending_;
+};
 
 std::string summary(std::size_t contacts, const std::vector<std::string>& names) {
     std::string files;
@@ -373,12 +492,61 @@ std::string summary(std::size_t contacts, const std::vector<std::string>& names)
         files += (files.empty() ? "" : ", ") + text::cp437::toUtf8(name);
     }
     return std::string(kProgram) + ": " + std::to_string(contacts) +
-           (contacts == 1 ? " contact" : " contacts") + " written to " + files;
+           (contacts == 1 ? " contact" : " contacts") + " written to " + files + "\n";
 }
 
 int reportFailure(CommandIo& io, const std::string& message) {
-    io.err << kProgram << ": " << text::printable(message) << '\n';
+    io.err << (std::string(kProgram) + ": " + text::printable(message) + "\n");
     return kFailed;
+}
+
+std::unique_ptr<ContactReader> contactReader(ImportText& text, const ImportRequest& request) {
+    if (looksLikeVCard(text.ahead())) {
+        return std::make_unique<VCardContacts>(text, request.charset);
+    }
+    text.decideCharset(request.charset);
+    return std::make_unique<CsvContacts>(text);
+}
+
+// The import itself; the books wait under hidden names, and a signal that
+// ends the program waits for them to go, until the end.
+int importContacts(const ImportRequest& request, CommandIo& io) {
+    const BookTarget target = bookTarget(io, request);
+    if (const platform::Directory directory(target.directory); directory.holds(target.nameOf(1))) {
+        throw CommandError(existsMessage(directory, target.nameOf(1)));
+    }
+    std::string passwordLine(phonebook::kNoPassword);
+    if (request.password) passwordLine = newPasswordLine(io, request.output);
+    const std::string shown = shownInput(request.input);
+
+    const platform::TerminationGuard guard;
+    InputBytes input(openInput(io, request.input), guard, shown);
+    BookWriter books(target, passwordLine, shown);
+    charset::Transliterator transliterator;
+    std::size_t count = 0;
+    try {
+        ImportText text(input);
+        const std::unique_ptr<ContactReader> reader = contactReader(text, request);
+        noteDecoding(io, shown, text.decoding());
+        while (std::optional<Contact> contact = reader->next()) {
+            books.makeRoom();
+            ImportedEntry imported =
+                importEntry(*contact, static_cast<int>(++count), transliterator);
+            if (const std::string report = reportText(imported.report); !report.empty()) {
+                io.err << report;
+            }
+            books.add(std::move(imported.entry));
+        }
+        if (text.readSomeAsWindows1252()) {
+            io.err << (std::string(kProgram) + ": " + shown +
+                       ": bytes that are no UTF-8 were read as WINDOWS-1252\n");
+        }
+    } catch (const FormatError& error) {
+        throw CommandError(shown + ": " + error.what());
+    }
+    const std::vector<std::string> names = books.finish();
+    io.err << summary(count, names);
+    return kDone;
 }
 
 }  // namespace
@@ -386,20 +554,18 @@ int reportFailure(CommandIo& io, const std::string& message) {
 int runExport(const ExportRequest& request, CommandIo& io) {
     try {
         // The file and its password line may hold an earlier file's plain
-        // password: both are wiped however the export ends.
-        const std::string bookFile = bookFileName(io, request.book);
-        std::string fileText = readFile(io, bookFile);
+        // password: the text is wiped however the export ends, and the
+        // password line is only a view into it.
+        const BookFile book = bookFile(io, request.book);
+        std::string fileText = readBookFile(book);
         const text::WipeOnExit wipeFileText(fileText);
-        PhoneBookText book;
-        const text::WipeOnExit wipePasswordLine(book.passwordLine);
-        try {
-            book = readPhoneBookText(fileText);
-        } catch (const FormatError& error) {
-            throw CommandError(bookFile + ": " + error.what());
-        }
-        checkPasswordFor(io, bookFile, book.passwordLine);
-        warnAboutReading(io, bookFile, book);
-        writeOutput(io, request.output, exportedText(request, book.entries));
+        const BookRead read = readBook(book.shown, fileText);
+        checkPasswordFor(io, book.shown, read.passwordLine);
+        warnAboutReading(io, book.shown, read);
+        const platform::NewFileMode mode = read.passwordLine == phonebook::kNoPassword
+                                               ? platform::NewFileMode::Usual
+                                               : platform::NewFileMode::OwnerOnly;
+        writeOutput(io, request.output, book, exportedText(request, read.entries), mode);
         return kDone;
     } catch (const CommandError& error) {
         return reportFailure(io, error.what());
@@ -408,21 +574,13 @@ int runExport(const ExportRequest& request, CommandIo& io) {
 
 int runImport(const ImportRequest& request, CommandIo& io) {
     try {
-        const BookTarget target = bookTarget(io, request.output);
-        const std::vector<Contact> contacts =
-            contactsIn(request.input, readInput(io, request.input));
-        const std::vector<std::string> names =
-            targetNames(target, contacts.size(), request, request.input);
-        refuseExisting(target, names);
-        std::string passwordLine(phonebook::kNoPassword);
-        if (request.password) passwordLine = newPasswordLine(io, request.output);
-        const ImportResult imported = importEntries(contacts);
-        printReport(io, imported.reports);
-        writeBooks(target, names, passwordLine, imported.entries);
-        io.err << summary(contacts.size(), names) << '\n';
-        return kDone;
+        return importContacts(request, io);
     } catch (const CommandError& error) {
         return reportFailure(io, error.what());
+    } catch (const platform::Terminated& ended) {
+        // The signal did not end the program once its files were gone (it
+        // is caught or ignored): the import ends as it would have.
+        return 128 + ended.signal();
     }
 }
 

@@ -22,7 +22,8 @@
 // field that had to change or be shortened. Files are written in one
 // atomic replace each: an error leaves no file, or no half of one.
 //
-// Both return the exit status: 0 done, 1 failed (a message says why).
+// Both return the exit status: 0 done, 1 failed (a message says why),
+// 128+N when signal N ended it but did not end the program.
 #pragma once
 
 #include <filesystem>
@@ -38,7 +39,7 @@ namespace telidx::contacts {
 
 // Where a command reads and writes besides its files.
 struct CommandIo {
-    std::istream& in;   // an import of "-"
+    int in;             // the descriptor an import of "-" reads
     std::ostream& out;  // exports without a file
     std::ostream& err;  // messages and the import report
     // Asks for a password without echo; nullopt when none can be asked
@@ -63,6 +64,7 @@ struct ImportRequest {
     std::string output;     // NAME.FON
     bool password = false;  // ask for one and protect the new book with it
     bool split = false;     // more than 100 contacts: NAME1.FON, NAME2.FON, ...
+    std::string charset;    // of a text that is no UTF-8; empty: guessed
 };
 
 int runExport(const ExportRequest& request, CommandIo& io);

@@ -1,115 +1,45 @@
 // RFC 4180 records.
 #include "contacts/csv.h"
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 #include "contacts/contact.h"
+#include "text/utf8.h"
 
 namespace telidx::contacts {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using text::kUtf8ByteOrderMark;
 
 // A value that begins with U+FEFF is quoted as well: at the start of a text
 // a reader takes those bytes for the byte order mark and drops them.
 bool needsQuotes(std::string_view value) {
     return value.find_first_of(",\"\r\n") != std::string_view::npos ||
-           value.starts_with(kByteOrderMark);
+           value.starts_with(kUtf8ByteOrderMark);
 }
 
-bool isLineEnd(char c) {
+bool isLineEnd(int c) {
     return c == '\r' || c == '\n';
 }
 
-// Reads one record after another, keeping count of the lines.
-class CsvReader {
-  public:
-    explicit CsvReader(std::string_view text) : text_(text) {}
-
-    std::vector<CsvRecord> records() {
-        std::vector<CsvRecord> out;
-        while (position_ < text_.size()) {
-            if (isLineEnd(text_[position_])) {
-                skipLineEnd();  // a line with nothing on it
-                continue;
-            }
-            out.push_back(record());
-        }
-        return out;
-    }
-
-  private:
-    CsvRecord record() {
-        CsvRecord record;
-        record.line = line_;
-        for (;;) {
-            record.values.push_back(value());
-            if (position_ >= text_.size()) break;
-            if (isLineEnd(text_[position_])) {
-                skipLineEnd();
-                break;
-            }
-            ++position_;  // the comma
-        }
-        return record;
-    }
-
-    std::string value() {
-        std::string out;
-        if (position_ < text_.size() && text_[position_] == '"') quoted(out);
-        while (position_ < text_.size() && text_[position_] != ',' &&
-               !isLineEnd(text_[position_])) {
-            out.push_back(text_[position_++]);
-        }
-        return out;
-    }
-
-    void quoted(std::string& out) {
-        const int opened = line_;
-        ++position_;
-        for (;;) {
-            if (position_ >= text_.size()) {
-                throw FormatError("line " + std::to_string(opened) +
-                                  ": a quoted value is not closed");
-            }
-            const char c = text_[position_++];
-            if (c == '"') {
-                if (position_ < text_.size() && text_[position_] == '"') {
-                    out.push_back('"');
-                    ++position_;
-                    continue;
-                }
-                return;
-            }
-            if (c == '\n' ||
-                (c == '\r' && (position_ >= text_.size() || text_[position_] != '\n'))) {
-                ++line_;
-            }
-            out.push_back(c);
-        }
-    }
-
-    void skipLineEnd() {
-        if (text_[position_] == '\r' && position_ + 1 < text_.size() &&
-            text_[position_ + 1] == '\n') {
-            ++position_;
-        }
-        ++position_;
-        ++line_;
-    }
-
-    std::string_view text_;
-    std::size_t position_ = 0;
-    int line_ = 1;
-};
+void keep(std::string* out, std::size_t& length, int c) {
+    if (out != nullptr && length < kLongestKeptValue) out->push_back(static_cast<char>(c));
+    ++length;
+}
 
 }  // namespace
 
 std::string csvRecord(std::span<const std::string> values) {
-    // A lone empty value would be an empty line, which is no record.
-    const bool loneEmpty = values.size() == 1 && values[0].empty();
+    // Empty values alone would be an empty line or a row of empty cells,
+    // which a reader skips: they are quoted.
+    const bool allEmpty = std::all_of(values.begin(), values.end(),
+                                      [](const std::string& value) { return value.empty(); });
     std::string out;
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0) out.push_back(',');
-        if (!loneEmpty && !needsQuotes(values[i])) {
+        if (!allEmpty && !needsQuotes(values[i])) {
             out += values[i];
             continue;
         }
@@ -124,10 +54,94 @@ std::string csvRecord(std::span<const std::string> values) {
     return out;
 }
 
+char separatorOf(std::string_view start) {
+    constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
+    std::array<std::size_t, 3> counts{};
+    bool quoted = false;
+    for (const char c : start) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (isLineEnd(c)) break;
+        for (std::size_t i = 0; i < kSeparators.size(); ++i) counts[i] += c == kSeparators[i];
+    }
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < kSeparators.size(); ++i) {
+        if (counts[i] > counts[best]) best = i;
+    }
+    return kSeparators[best];
+}
+
+bool CsvReader::atLineEnd() {
+    return isLineEnd(text_.peek());
+}
+
+void CsvReader::skipLineEnd() {
+    if (text_.get() == '\r' && text_.peek() == '\n') text_.get();
+    ++line_;
+}
+
+std::optional<CsvRecord> CsvReader::next(std::size_t mostValues) {
+    while (atLineEnd()) skipLineEnd();  // lines with nothing on them
+    if (text_.peek() < 0) return std::nullopt;
+    CsvRecord record;
+    record.line = line_;
+    for (;;) {
+        std::string kept;
+        const bool keeping = record.values.size() < mostValues;
+        value(record, keeping ? &kept : nullptr);
+        ++record.valueCount;
+        if (keeping) record.values.push_back(std::move(kept));
+        const int c = text_.peek();
+        if (c < 0) break;
+        if (isLineEnd(c)) {
+            skipLineEnd();
+            break;
+        }
+        text_.get();  // the separator
+    }
+    return record;
+}
+
+void CsvReader::value(CsvRecord& record, std::string* out) {
+    std::size_t length = 0;
+    if (text_.peek() == '"') {
+        record.quoted = true;
+        quoted(out, length);
+    }
+    for (int c = text_.peek(); c >= 0 && c != separator_ && !isLineEnd(c); c = text_.peek()) {
+        keep(out, length, text_.get());
+    }
+    if (length > kLongestKeptValue && out != nullptr) record.cut.push_back(record.values.size());
+    if (out == nullptr && length > 0) ++record.valuesLeftOut;
+}
+
+void CsvReader::quoted(std::string* out, std::size_t& length) {
+    const int opened = line_;
+    text_.get();
+    for (;;) {
+        const int c = text_.get();
+        if (c < 0) {
+            throw FormatError("line " + std::to_string(opened) + ": a quoted value is not closed");
+        }
+        if (c == '"') {
+            if (text_.peek() != '"') return;
+            text_.get();
+        } else if (c == '\n' || (c == '\r' && text_.peek() != '\n')) {
+            ++line_;
+        }
+        keep(out, length, c);
+    }
+}
+
 std::vector<CsvRecord> parseCsv(std::string_view text) {
-    // One mark; a second is the first value's own character.
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    return CsvReader(text).records();
+    StringSource source(text);
+    ImportText decoded(source);
+    CsvReader reader(decoded, ',');
+    std::vector<CsvRecord> records;
+    while (std::optional<CsvRecord> record = reader.next(std::numeric_limits<std::size_t>::max())) {
+        records.push_back(std::move(*record));
+    }
+    return records;
 }
 
 }  // namespace telidx::contacts

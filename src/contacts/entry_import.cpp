@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "contacts/field_text.h"
 #include "phonebook/entry_layout.h"
 #include "phonebook/text_lines.h"
 #include "text/ascii.h"
@@ -89,12 +90,46 @@ std::string characterNote(const std::vector<charset::CharacterChange>& changes) 
     return joined(parts, "; ");
 }
 
+// The text in code page 437: the glyphs of control bytes as those bytes,
+// the rest through the transliteration.
+charset::Cp437Text toCp437(std::string_view utf8, charset::Transliterator& transliterator) {
+    charset::Cp437Text out;
+    // Printable ASCII is code page 437 as it stands: most fields are.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return c == '\t' || (c >= ' ' && c < 0x7F); })) {
+        out.text = std::string(utf8);
+        return out;
+    }
+    std::size_t runStart = 0;
+    const auto convertRun = [&](std::size_t end) {
+        if (end == runStart) return;
+        charset::Cp437Text run = transliterator.toCp437(utf8.substr(runStart, end - runStart));
+        out.text += run.text;
+        for (charset::CharacterChange& change : run.changes)
+            out.changes.push_back(std::move(change));
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const text::Utf8Character c = text::decodeUtf8(utf8.substr(i));
+        const std::size_t length = c.length > 0 ? c.length : 1;
+        if (c.status == text::Utf8Character::Status::Complete) {
+            if (const std::optional<char> byte = controlByteOfGlyph(c.value)) {
+                convertRun(i);
+                out.text.push_back(*byte);
+                runStart = i + length;
+            }
+        }
+        i += length;
+    }
+    convertRun(utf8.size());
+    return out;
+}
+
 Cleaned clean(std::string_view utf8, charset::Transliterator& transliterator) {
     Cleaned cleaned;
     bool linesJoined = false;
     const std::string oneLine = joinLines(utf8, linesJoined);
     if (linesJoined) cleaned.notes.emplace_back("line breaks became blanks");
-    charset::Cp437Text converted = transliterator.toCp437(oneLine);
+    charset::Cp437Text converted = toCp437(oneLine, transliterator);
     if (!converted.changes.empty()) cleaned.notes.push_back(characterNote(converted.changes));
     cleaned.text = std::string(text::trimBlanks(converted.text));
     if (cleaned.text.size() != converted.text.size()) {
@@ -126,7 +161,11 @@ std::string commentOf(const Contact& contact, charset::Transliterator& translite
     std::vector<std::string> notes = std::move(note.notes);
     std::vector<std::string> added;
     std::vector<std::string> noRoom;
-    for (const Extra& extra : contact.extras) {
+    // Other phone numbers first, then e-mail addresses, then the rest.
+    std::vector<Extra> extras = contact.extras;
+    std::stable_sort(extras.begin(), extras.end(),
+                     [](const Extra& a, const Extra& b) { return a.kind < b.kind; });
+    for (const Extra& extra : extras) {
         const std::string whole = extra.label + ": " + extra.text;
         Cleaned piece = clean(whole, transliterator);
         if (piece.text.empty()) continue;
@@ -157,6 +196,69 @@ std::string nameOf(const Contact& contact) {
     return name.empty() ? contact.field(1) : name;
 }
 
+// Characters that show nothing or turn the text's direction (a byte order
+// mark, a zero-width space, U+202E): a report line shows them as their
+// code, as it shows control bytes, so that no name can hide or reorder what
+// follows it.
+bool isInvisible(char32_t c) {
+    return c == 0x00AD || c == 0x061C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+           (c >= 0xFFF9 && c <= 0xFFFB);
+}
+
+std::string withInvisiblesShown(std::string_view utf8) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const text::Utf8Character c = text::decodeUtf8(utf8);
+        const std::size_t length = c.length > 0 ? c.length : 1;
+        if (c.status == text::Utf8Character::Status::Complete && isInvisible(c.value)) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out.push_back(kDigits[(c.value >> shift) & 0xF]);
+        } else {
+            out.append(utf8.substr(0, length));
+        }
+        utf8.remove_prefix(length);
+    }
+    return out;
+}
+
+std::string reportLine(std::string_view utf8) {
+    return withInvisiblesShown(text::printable(utf8)) + "\n";
+}
+
+// A heading fits one line of a terminal: a long name is cut, marked "...".
+constexpr std::size_t kLineWidth = 80;
+
+std::string cutToCharacters(std::string_view utf8, std::size_t most) {
+    std::size_t characters = 0;
+    std::size_t at = 0;
+    while (at < utf8.size() && characters < most) {
+        const text::Utf8Character c = text::decodeUtf8(utf8.substr(at));
+        at += c.length > 0 ? c.length : 1;
+        ++characters;
+    }
+    return std::string(utf8.substr(0, at));
+}
+
+std::size_t characterCount(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+std::string heading(const ContactReport& report) {
+    std::string start = "contact " + std::to_string(report.number);
+    if (report.name.empty()) return start + ":";
+    const std::size_t room = kLineWidth - start.size() - 4;  // " (" and "):"
+    // Shown as the report shows it, so that an escape counts at its width.
+    std::string name = withInvisiblesShown(text::printable(report.name));
+    if (characterCount(name) > room) name = cutToCharacters(name, room - 3) + "...";
+    return start + " (" + name + "):";
+}
+
 }  // namespace
 
 std::string_view fieldName(int field) {
@@ -171,8 +273,8 @@ ImportedEntry importEntry(const Contact& contact, int number,
     for (int f = 1; f < kComment; ++f) {
         Cleaned cleaned = clean(contact.field(f), transliterator);
         shorten(cleaned);
-        if (f == kLastName && contact.lastNameFromFormattedName && !cleaned.text.empty()) {
-            cleaned.notes.insert(cleaned.notes.begin(), "the card's formatted name (it has no N)");
+        if (f == kLastName && !contact.lastNameNote.empty() && !cleaned.text.empty()) {
+            cleaned.notes.insert(cleaned.notes.begin(), contact.lastNameNote);
         }
         addNotes(imported.report, f, cleaned.notes);
         imported.entry.field(f) = std::move(cleaned.text);
@@ -199,15 +301,21 @@ ImportResult importEntries(std::span<const Contact> contacts) {
     return result;
 }
 
+std::string reportText(const ContactReport& report) {
+    if (report.changes.empty()) return {};
+    std::string text = reportLine(heading(report));
+    for (const std::string& change : report.changes) text += reportLine("  " + change);
+    return text;
+}
+
 std::vector<std::string> reportLines(std::span<const ContactReport> reports) {
     std::vector<std::string> lines;
     for (const ContactReport& report : reports) {
-        if (report.changes.empty()) continue;
-        std::string heading = "contact " + std::to_string(report.number);
-        if (!report.name.empty()) heading += " (" + report.name + ")";
-        lines.push_back(text::printable(heading + ":"));
-        for (const std::string& change : report.changes) {
-            lines.push_back(text::printable("  " + change));
+        std::string text = reportText(report);
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = text.find('\n', start);
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
         }
     }
     return lines;

@@ -41,10 +41,15 @@ struct ImportResult {
 
 ImportResult importEntries(std::span<const Contact> contacts);
 
-// The report as lines for the user: "contact 3 (Kari Nordmann): ..." for
-// each contact that changed; none when nothing changed. Control characters
-// and bytes that are not UTF-8 are shown as \xNN, so a card cannot send the
-// terminal commands.
+// The report of one contact as the lines the user reads, each ending in a
+// line end: "contact 3 (Kari Nordmann):" (cut to fit one line of 80
+// columns), then one line per change; empty when nothing changed. Control
+// characters and bytes that are not UTF-8 are shown as \xNN, characters
+// that show nothing or turn the text's direction as \uNNNN, so that a card
+// can neither send the terminal commands nor hide what the report says.
+std::string reportText(const ContactReport& report);
+
+// The reports as lines, without their line ends.
 std::vector<std::string> reportLines(std::span<const ContactReport> reports);
 
 }  // namespace telidx::contacts

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "contacts/csv_columns.h"
 #include "contacts/vcard_reader.h"
 #include "contacts/vcard_text.h"
 #include "text/ascii.h"
@@ -152,7 +153,7 @@ class CardMapping {
         for (const VCardProperty& p : card.properties) {
             if (p.name == "X-ABLABEL" && !p.group.empty()) labels_[p.group] = labelText(p.value);
         }
-        chosenTel_ = preferred("TEL", [](const VCardProperty& p) { return !telNumber(p).empty(); });
+        chosenTel_ = numberToDial();
         chosenAdr_ =
             preferred("ADR", [](const VCardProperty& p) { return !addressText(p).empty(); });
     }
@@ -165,6 +166,36 @@ class CardMapping {
     }
 
   private:
+    // What a TEL's types and its group's label say it is.
+    PhoneKind kindOf(const VCardProperty& tel) const {
+        std::string words;
+        for (const std::string& type : types(tel)) words += type + " ";
+        if (const auto label = labels_.find(tel.group);
+            !tel.group.empty() && label != labels_.end()) {
+            words += label->second;
+        }
+        return phoneKindOf(words);
+    }
+
+    // The first voice number in the order of kinds (mobile, main, work,
+    // home, other), the preferred first within a kind; never a fax or pager.
+    std::optional<std::size_t> numberToDial() const {
+        std::optional<std::size_t> best;
+        std::pair<PhoneKind, int> bestRank{PhoneKind::Fax, 0};
+        for (std::size_t i = 0; i < card_.properties.size(); ++i) {
+            const VCardProperty& p = card_.properties[i];
+            if (p.name != "TEL" || p.binary || telNumber(p).empty()) continue;
+            const PhoneKind kind = kindOf(p);
+            if (kind == PhoneKind::Fax || kind == PhoneKind::Pager) continue;
+            const std::pair<PhoneKind, int> rank{kind, preferenceOf(p)};
+            if (!best || rank < bestRank) {
+                best = i;
+                bestRank = rank;
+            }
+        }
+        return best;
+    }
+
     template <typename HasText>
     std::optional<std::size_t> preferred(std::string_view name, HasText hasText) const {
         std::optional<std::size_t> best;
@@ -197,8 +228,8 @@ class CardMapping {
         return list.empty() ? property.name : property.name + " (" + list + ")";
     }
 
-    void extra(std::string label, std::string text) {
-        if (!text.empty()) contact_.extras.push_back({std::move(label), std::move(text)});
+    void extra(std::string label, std::string text, ExtraKind kind = ExtraKind::Other) {
+        if (!text.empty()) contact_.extras.push_back({std::move(label), std::move(text), kind});
     }
 
     void leaveOut(const std::string& name) {
@@ -231,7 +262,7 @@ class CardMapping {
             if (chosenTel_ == index) {
                 contact_.field(kPhone) = telNumber(p);
             } else {
-                extra(labelOf(p), telNumber(p));
+                extra(labelOf(p), telNumber(p), ExtraKind::Phone);
             }
         } else if (p.name == "ADR") {
             takeAddress(p, chosenAdr_ == index);
@@ -241,6 +272,8 @@ class CardMapping {
             takeText(p, kTitle, unescapeText(p.value));
         } else if (p.name == "NOTE") {
             takeText(p, kComment, unescapeText(p.value));
+        } else if (p.name == "EMAIL") {
+            extra(labelOf(p), unescapeText(p.value), ExtraKind::Email);
         } else if (isOneOf(p.name, kReadable)) {
             extra(labelOf(p), unescapeText(p.value));
         } else if (!isOneOf(p.name, kStructural)) {
@@ -279,7 +312,7 @@ class CardMapping {
             !contact_.field(kFirstName).empty() || !contact_.field(kLastName).empty();
         if (named || formattedName_.empty() || formattedName_ == contact_.field(kCompany)) return;
         contact_.field(kLastName) = formattedName_;
-        contact_.lastNameFromFormattedName = true;
+        contact_.lastNameNote = "the card's formatted name (it has no N)";
     }
 
     const VCard& card_;

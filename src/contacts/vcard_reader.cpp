@@ -3,18 +3,24 @@
 #include "contacts/vcard_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "charset/charset.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace telidx::contacts {
 namespace {
 
-struct PhysicalLine {
-    std::string_view text;
-    int number = 0;
-};
+// Binary properties are cut as they are read without a word: their data
+// is never kept.
+constexpr std::array<std::string_view, 4> kBinaryNames{"PHOTO", "LOGO", "SOUND", "KEY"};
+
+template <std::size_t N>
+bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -24,23 +30,6 @@ std::string_view trimmed(std::string_view text) {
 
 std::string lineError(int line, std::string_view what) {
     return "line " + std::to_string(line) + ": " + std::string(what);
-}
-
-// Lines end in CR LF, LF or CR.
-std::vector<PhysicalLine> physicalLines(std::string_view text) {
-    std::vector<PhysicalLine> lines;
-    int number = 1;
-    while (!text.empty()) {
-        const auto end = text.find_first_of("\r\n");
-        if (end == std::string_view::npos) {
-            lines.push_back({text, number});
-            break;
-        }
-        lines.push_back({text.substr(0, end), number++});
-        const std::size_t lineEnd = text.substr(end, 2) == "\r\n" ? 2 : 1;
-        text.remove_prefix(end + lineEnd);
-    }
-    return lines;
 }
 
 bool startsWithBlank(std::string_view line) {
@@ -175,8 +164,20 @@ bool isQuotedPrintable(const VCardProperty& property) {
     return firstValueUpper(property, "ENCODING") == "QUOTED-PRINTABLE";
 }
 
-// Undoes the transfer encoding and the character set.
-void decodeValue(VCardProperty& property, std::vector<std::string>& remarks) {
+bool isUtf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const text::Utf8Character c = text::decodeUtf8(bytes);
+        if (c.status != text::Utf8Character::Status::Complete) return false;
+        bytes.remove_prefix(c.length);
+    }
+    return true;
+}
+
+// Undoes the transfer encoding and the character set. A value that names
+// none and is no UTF-8 is read in the fallback set, so that no letter of it
+// is lost.
+void decodeValue(VCardProperty& property, std::string_view fallback,
+                 std::vector<std::string>& remarks) {
     const std::string encoding = firstValueUpper(property, "ENCODING");
     if (encoding == "B" || encoding == "BASE64") {
         property.binary = true;
@@ -184,14 +185,20 @@ void decodeValue(VCardProperty& property, std::vector<std::string>& remarks) {
         return;
     }
     if (encoding == "QUOTED-PRINTABLE") property.value = quotedPrintableDecoded(property.value);
-    const std::string charset = firstValueUpper(property, "CHARSET");
-    if (charset.empty() || charset == "UTF-8") return;
+    std::string charset = firstValueUpper(property, "CHARSET");
+    if ((charset.empty() || charset == "UTF-8") && isUtf8(property.value)) return;
+    if (charset.empty() || charset == "UTF-8") {
+        charset = std::string(fallback);
+        remarks.push_back(lineError(property.line, "not UTF-8; read as " + charset));
+    }
     if (auto decoded = charset::decodeToUtf8(property.value, charset)) {
         property.value = std::move(*decoded);
-    } else {
-        remarks.push_back(
-            lineError(property.line, "CHARSET=" + charset + " is not known; read as UTF-8"));
+        return;
     }
+    const bool utf8 = isUtf8(property.value);
+    remarks.push_back(lineError(property.line, "CHARSET=" + charset + " is not known; read as " +
+                                                   (utf8 ? "UTF-8" : std::string(kWindows1252))));
+    if (!utf8) property.value = charset::decodeToUtf8(property.value, kWindows1252).value_or("");
 }
 
 bool isCardBoundary(const VCardProperty& property, std::string_view name) {
@@ -199,86 +206,157 @@ bool isCardBoundary(const VCardProperty& property, std::string_view name) {
            text::upperAscii(trimmed(property.value)) == "VCARD";
 }
 
-// Reads the cards line by line. Unfolding depends on the card's version,
-// which its second line gives.
-class CardReader {
-  public:
-    explicit CardReader(std::string_view text) : lines_(physicalLines(text)) {}
-
-    std::vector<VCard> cards() {
-        while (next_ < lines_.size()) readLine();
-        if (card_) {
-            throw FormatError(lineError(card_->line, "this vCard has no END:VCARD"));
-        }
-        if (cards_.empty()) throw FormatError("no vCard in it (no BEGIN:VCARD line)");
-        return std::move(cards_);
-    }
-
-  private:
-    // One logical line: a physical line with the folded lines after it.
-    std::string unfolded() {
-        std::string line(lines_[next_++].text);
-        while (next_ < lines_.size() && startsWithBlank(lines_[next_].text)) {
-            const std::string_view fold = lines_[next_++].text;
-            line += keepFoldBlank_ ? fold : fold.substr(1);
-        }
-        return line;
-    }
-
-    // 2.1 breaks quoted-printable values with a "=" at the line end instead.
-    void joinSoftBreaks(VCardProperty& property) {
-        while (isQuotedPrintable(property) && !property.value.empty() &&
-               property.value.back() == '=' && next_ < lines_.size()) {
-            property.value.pop_back();
-            property.value += unfolded();
-        }
-    }
-
-    void readLine() {
-        const int number = lines_[next_].number;
-        const std::string line = unfolded();
-        if (trimmed(line).empty()) return;
-        std::optional<VCardProperty> property = contentLine(line, number);
-        if (!card_) {
-            if (!property || !isCardBoundary(*property, "BEGIN")) {
-                throw FormatError(
-                    lineError(number, "not inside a vCard (no BEGIN:VCARD before it)"));
-            }
-            card_ = VCard{};
-            card_->line = number;
-            keepFoldBlank_ = false;
-            return;
-        }
-        if (!property) throw FormatError(lineError(number, "not a vCard line (it has no colon)"));
-        if (isCardBoundary(*property, "BEGIN")) {
-            ++nested_;  // a card inside a card (2.1's AGENT) is not read
-            return;
-        }
-        if (isCardBoundary(*property, "END")) {
-            if (nested_ > 0) {
-                --nested_;
-                return;
-            }
-            cards_.push_back(std::move(*card_));
-            card_.reset();
-            return;
-        }
-        if (nested_ > 0) return;
-        joinSoftBreaks(*property);
-        if (property->name == "VERSION") keepFoldBlank_ = trimmed(property->value) == "2.1";
-        decodeValue(*property, card_->remarks);
-        card_->properties.push_back(std::move(*property));
-    }
-
-    std::vector<PhysicalLine> lines_;
-    std::size_t next_ = 0;
-    std::optional<VCard> card_;
-    int nested_ = 0;
-    bool keepFoldBlank_ = false;
-    std::vector<VCard> cards_;
-};
-
 }  // namespace
+
+PhysicalLines::PhysicalLines(ImportText& text) : text_(text) {}
+
+bool PhysicalLines::readLine(PhysicalLine& line) {
+    line.text.clear();
+    line.cutBytes = 0;
+    line.number = number_;
+    int c = text_.get();
+    if (c < 0) return false;
+    for (; c >= 0; c = text_.get()) {
+        if (c == '\n') break;
+        if (c == '\r') {
+            // CR LF, CR, and the CR CR LF of a file that went through
+            // Windows twice: one line end each.
+            while (text_.peek() == '\r') text_.get();
+            if (text_.peek() == '\n') text_.get();
+            break;
+        }
+        if (line.text.size() < kLongestKeptLine) {
+            line.text.push_back(static_cast<char>(c));
+        } else {
+            ++line.cutBytes;
+        }
+    }
+    ++number_;
+    return true;
+}
+
+const PhysicalLine* PhysicalLines::peek() {
+    if (!ahead_) {
+        PhysicalLine line;
+        if (!readLine(line)) return nullptr;
+        ahead_ = std::move(line);
+    }
+    return &*ahead_;
+}
+
+std::optional<PhysicalLine> PhysicalLines::take() {
+    if (!peek()) return std::nullopt;
+    std::optional<PhysicalLine> line = std::move(ahead_);
+    ahead_.reset();
+    return line;
+}
+
+VCardReader::VCardReader(ImportText& text, std::string fallbackCharset)
+    : lines_(text),
+      fallback_(fallbackCharset.empty() ? std::string(kWindows1252)
+                                        : text::upperAscii(fallbackCharset)) {}
+
+// One logical line: a physical line with the folded lines after it.
+std::optional<PhysicalLine> VCardReader::unfolded() {
+    std::optional<PhysicalLine> line = lines_.take();
+    if (!line) return line;
+    for (const PhysicalLine* fold = lines_.peek(); fold != nullptr && startsWithBlank(fold->text);
+         fold = lines_.peek()) {
+        const std::string_view more =
+            keepFoldBlank_ ? std::string_view(fold->text) : std::string_view(fold->text).substr(1);
+        const std::size_t room = kLongestKeptLine - std::min(kLongestKeptLine, line->text.size());
+        line->text.append(more.substr(0, room));
+        line->cutBytes += fold->cutBytes + (more.size() > room ? more.size() - room : 0);
+        lines_.take();
+    }
+    return line;
+}
+
+// 2.1 breaks quoted-printable values with a "=" at the line end instead.
+void VCardReader::joinSoftBreaks(VCardProperty& property, std::size_t& cutBytes) {
+    while (isQuotedPrintable(property) && !property.value.empty() && property.value.back() == '=' &&
+           lines_.peek() != nullptr) {
+        property.value.pop_back();
+        const std::optional<PhysicalLine> more = unfolded();
+        const std::size_t room =
+            kLongestKeptLine - std::min(kLongestKeptLine, property.value.size());
+        property.value.append(std::string_view(more->text).substr(0, room));
+        cutBytes += more->cutBytes + (more->text.size() > room ? more->text.size() - room : 0);
+    }
+}
+
+std::optional<VCard> VCardReader::next() {
+    while (std::optional<PhysicalLine> line = unfolded()) {
+        if (std::optional<VCard> card = take(*line)) return card;
+    }
+    if (card_) throw FormatError(lineError(card_->line, "this vCard has no END:VCARD"));
+    if (cardsRead_ == 0) throw FormatError("no vCard in it (no BEGIN:VCARD line)");
+    return std::nullopt;
+}
+
+std::optional<VCard> VCardReader::take(const PhysicalLine& line) {
+    const int number = line.number;
+    if (trimmed(line.text).empty()) return std::nullopt;
+    std::optional<VCardProperty> property = contentLine(line.text, number);
+    if (!card_) {
+        if (!property || !isCardBoundary(*property, "BEGIN")) {
+            throw FormatError(lineError(number, "not inside a vCard (no BEGIN:VCARD before it)"));
+        }
+        card_ = VCard{};
+        card_->line = number;
+        keepFoldBlank_ = false;
+        propertiesLeftOut_ = 0;
+        return std::nullopt;
+    }
+    if (!property) throw FormatError(lineError(number, "not a vCard line (it has no colon)"));
+    if (isCardBoundary(*property, "BEGIN")) {
+        ++nested_;  // a card inside a card (2.1's AGENT) is not read
+        return std::nullopt;
+    }
+    if (isCardBoundary(*property, "END")) {
+        if (nested_ > 0) {
+            --nested_;
+            return std::nullopt;
+        }
+        return finished();
+    }
+    if (nested_ > 0) return std::nullopt;
+    std::size_t cutBytes = line.cutBytes;
+    joinSoftBreaks(*property, cutBytes);
+    if (property->name == "VERSION") keepFoldBlank_ = trimmed(property->value) == "2.1";
+    if (card_->properties.size() == kMostProperties) {
+        ++propertiesLeftOut_;
+        return std::nullopt;
+    }
+    if (cutBytes > 0 && !isOneOf(property->name, kBinaryNames)) {
+        card_->remarks.push_back(lineError(number, property->name + ": cut to " +
+                                                       std::to_string(kLongestKeptLine) +
+                                                       " bytes as it was read"));
+    }
+    decodeValue(*property, fallback_, card_->remarks);
+    card_->properties.push_back(std::move(*property));
+    return std::nullopt;
+}
+
+std::optional<VCard> VCardReader::finished() {
+    if (propertiesLeftOut_ > 0) {
+        card_->remarks.push_back(std::to_string(propertiesLeftOut_) + " lines after its first " +
+                                 std::to_string(kMostProperties) + " left out");
+    }
+    std::optional<VCard> card = std::move(card_);
+    card_.reset();
+    ++cardsRead_;
+    return card;
+}
+
+VCardContacts::VCardContacts(ImportText& text, std::string fallbackCharset)
+    : reader_(text, std::move(fallbackCharset)) {}
+
+std::optional<Contact> VCardContacts::next() {
+    std::optional<VCard> card = reader_.next();
+    if (!card) return std::nullopt;
+    return contactOf(*card);
+}
 
 std::vector<std::string> VCardProperty::parameter(std::string_view parameterName) const {
     std::vector<std::string> values;
@@ -294,8 +372,12 @@ std::vector<std::string> VCardProperty::parameter(std::string_view parameterName
 }
 
 std::vector<VCard> parseVCards(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    return CardReader(text).cards();
+    StringSource source(text);
+    ImportText decoded(source);
+    VCardReader reader(decoded, "");
+    std::vector<VCard> cards;
+    while (std::optional<VCard> card = reader.next()) cards.push_back(std::move(*card));
+    return cards;
 }
 
 std::vector<Contact> readVCardContacts(std::string_view text) {

@@ -32,7 +32,7 @@ std::string unescapeText(std::string_view value) {
         const char next = value[i + 1];
         if (next == 'n' || next == 'N') {
             out.push_back('\n');
-        } else if (next == '\\' || next == ',' || next == ';' || next == ':') {
+        } else if (next == '\\' || next == ',' || next == ';' || next == ':' || next == '"') {
             out.push_back(next);
         } else {
             out.push_back('\\');

@@ -12,8 +12,8 @@ namespace telidx::contacts {
 // Backslash, comma, semicolon and line ends escaped; a value never breaks a line.
 std::string escapeText(std::string_view text);
 
-// The escapes undone: "\n" or "\N" is a line end, "\," "\;" "\:" "\\" the
-// character itself; any other backslash stays as it is.
+// The escapes undone: "\n" or "\N" is a line end, "\," "\;" "\:" "\"" "\\"
+// the character itself; any other backslash stays as it is.
 std::string unescapeText(std::string_view value);
 
 // The value cut at each separator that no backslash escapes; the pieces

@@ -1,8 +1,8 @@
 // Entries to vCard text.
 #include "contacts/vcard_writer.h"
 
+#include "contacts/field_text.h"
 #include "contacts/vcard_text.h"
-#include "text/cp437.h"
 
 namespace telidx::contacts {
 namespace {
@@ -34,7 +34,7 @@ void appendFolded(std::string& out, std::string_view line) {
 }
 
 std::string utf8(std::string_view cp437) {
-    return escapeText(text::cp437::toUtf8(cp437));
+    return escapeText(fieldToUtf8(cp437));
 }
 
 void appendProperty(std::string& out, std::string_view name, std::string_view value) {

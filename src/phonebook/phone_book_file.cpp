@@ -60,6 +60,12 @@ std::optional<std::string_view> readPasswordLine(text::FieldReader& file) {
     return line;
 }
 
+std::variant<std::string_view, NotAPhoneBook> openPhoneBookFile(text::FieldReader& file) {
+    if (file.atEnd()) return NotAPhoneBook::Empty;
+    if (const std::optional<std::string_view> line = readPasswordLine(file)) return *line;
+    return NotAPhoneBook::ForeignFirstLine;
+}
+
 EntriesRead readPhoneBookEntries(text::FieldReader& file, PhoneBook& book) {
     EntriesRead result;
     while (result.count < PhoneBook::kCapacity && !file.atEnd()) {

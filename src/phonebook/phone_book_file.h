@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "phonebook/phone_book.h"
 #include "text/field_reader.h"
@@ -25,6 +26,17 @@ std::string phoneBookFileText(std::string_view passwordLine, const PhoneBook& bo
 // typed at a prompt hold no control byte and no more characters than a
 // line input takes.
 std::optional<std::string_view> readPasswordLine(text::FieldReader& file);
+
+// Why a text is no phone book file.
+enum class NotAPhoneBook {
+    Empty,             // nothing in it
+    ForeignFirstLine,  // its first line is no password line
+};
+
+// The first step of every reader of a phone book file (the load screen, the
+// export): the password line as readPasswordLine reads it, or why the file
+// is none.
+std::variant<std::string_view, NotAPhoneBook> openPhoneBookFile(text::FieldReader& file);
 
 struct EntriesRead {
     int count = 0;          // the book's new entry count

@@ -5,15 +5,19 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <optional>
 #include <random>
+#include <vector>
 
 #include "posix/descriptors.h"
 #include "posix/signal_block.h"
@@ -27,9 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Far above any phone book, macro or configuration file; keeps a stray huge
-// file or device from filling memory.
-constexpr off_t kLargestInputFile = 64L * 1024 * 1024;
+constexpr off_t kLargestInputFile = static_cast<off_t>(kLargestInput);
 
 constexpr std::size_t kLongestName = 255;  // NAME_MAX of Linux file systems
 
@@ -43,6 +45,7 @@ constexpr const char* kCaseForeignFile =
     "THAT NAME IS ANOTHER USER'S FILE SPELLED IN OTHER LETTERS";
 constexpr const char* kCaseLink = "THAT NAME IS A LINK SPELLED IN OTHER LETTERS";
 constexpr const char* kLinkLoop = "THAT NAME IS A LOOP OF LINKS";
+constexpr const char* kForeignFile = "THAT NAME IS ANOTHER USER'S FILE IN A SHARED DIRECTORY";
 
 // The name as it is spelled on disk, refused when no file can carry it.
 std::string diskName(std::string_view name) {
@@ -58,11 +61,6 @@ bool isPlainName(std::string_view onDisk) {
     return !onDisk.empty() && onDisk != "." && onDisk != ".." &&
            onDisk.find('/') == std::string_view::npos &&
            onDisk.find('\0') == std::string_view::npos;
-}
-
-bool entryExists(const fs::path& path) {
-    struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
 }
 
 // How a name stands in its directory.
@@ -152,6 +150,16 @@ bool kernelWouldFollow(const struct stat& folder, const struct stat& link) {
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
+// The kernel's protected-regular rule: in a folder that is sticky and
+// writable by its group or anyone, a file is opened for a write that may
+// create it only by its owner or the folder's owner; root included, so
+// that no one is tricked into writing through another user's file there.
+bool kernelWouldWriteInto(const struct stat& folder, const struct stat& file) {
+    const bool shared =
+        (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+    return !shared || file.st_uid == ::geteuid() || file.st_uid == folder.st_uid;
+}
+
 std::string linkText(const Place& link) {
     std::string text(PATH_MAX, '\0');
     const ssize_t length =
@@ -203,6 +211,15 @@ Place writePlace(const fs::path& directory, std::string_view name) {
     return followLinks(std::move(place), *entry);
 }
 
+// Where a write to exactly the path goes: its entry, or the file its
+// links lead to.
+Place exactWritePlace(const fs::path& path) {
+    Place place = placeOf(AT_FDCWD, path.string());
+    const std::optional<struct stat> entry = entryStatus(place);
+    if (!entry) return place;
+    return followLinks(std::move(place), *entry);
+}
+
 // The file a write replaces, when there is one; refused when it is no
 // regular file or may not be written.
 std::optional<struct stat> replacedFile(const Place& target) {
@@ -216,6 +233,9 @@ std::optional<struct stat> replacedFile(const Place& target) {
     // A rename could replace a write-protected file; it is refused as an
     // ordinary write to it would be.
     if (::faccessat(target.folder.get(), target.name.c_str(), W_OK, 0) != 0) failWithErrno(errno);
+    struct stat folder {};
+    if (::fstat(target.folder.get(), &folder) != 0) failWithErrno(errno);
+    if (!kernelWouldWriteInto(folder, old)) throw Failure(kForeignFile, EACCES);
     return old;
 }
 
@@ -334,6 +354,9 @@ class TemporaryFile {
     void keep() { name_.clear(); }
 
   private:
+    // Held from before the file exists until it has gone or has its name:
+    // a signal that ends the program waits until then.
+    posix::TerminationSignalBlock held_;
     int folder_;
     std::string name_;
     posix::UniqueFd fd_;
@@ -401,7 +424,154 @@ std::string readWhole(int fd) {
     return readExpecting(fd, static_cast<std::size_t>(status.st_size));
 }
 
+// Writes the bytes in place of the target's file, or as it when there is none.
+void replaceAt(const Place& target, std::string_view bytes, NewFileMode mode) {
+    const std::optional<struct stat> old = replacedFile(target);
+    // Found now rather than at the rename, after everything was written.
+    if (target.name.size() > kLongestName) failWithErrno(ENAMETOOLONG);
+
+    TemporaryFile temporary(target.folder.get(), target.name);
+    temporary.write(bytes);
+    if (old) keepOwner(temporary.fd(), *old);
+    if (::renameat(target.folder.get(), temporary.name().c_str(), target.folder.get(),
+                   target.name.c_str()) != 0) {
+        failWithErrno(errno);
+    }
+    temporary.keep();
+    // Only now, under its real name, may the file be readable by others; a
+    // file system that refuses the change leaves it the owner's alone.
+    [[maybe_unused]] const int modeSet =
+        ::fchmod(temporary.fd(), old ? keptMode(*old) : newFileMode(mode));
+    syncFolder(target.folder.get());
+}
+
+// A device, pipe or socket: written where it is, since it cannot be
+// replaced.
+bool isStream(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISDIR(status.st_mode);
+}
+
+void writeStraight(const fs::path& path, std::string_view bytes) {
+    const posix::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) failWithErrno(errno);
+    const posix::ScopedSignalBlock brokenPipe(SIGPIPE);
+    if (const posix::WriteResult written = posix::writeAll(fd.get(), bytes); !written.complete()) {
+        failWithErrno(written.error);
+    }
+}
+
 }  // namespace
+
+TerminationGuard::TerminationGuard()
+    : signalFd_(::signalfd(-1, &block_.held(), SFD_CLOEXEC | SFD_NONBLOCK)) {}
+
+void TerminationGuard::check() const {
+    if (const int signal = block_.pendingTermination()) throw Terminated(signal);
+}
+
+InputStream InputStream::openPath(const fs::path& path) {
+    posix::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.valid()) failWithErrno(errno);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) failWithErrno(errno);
+    if (S_ISDIR(status.st_mode)) failWithErrno(EISDIR);
+    const int raw = fd.get();
+    return InputStream(std::move(fd), raw);
+}
+
+InputStream InputStream::onDescriptor(int fd) {
+    return InputStream(posix::UniqueFd(), fd);
+}
+
+std::size_t InputStream::read(std::span<char> buffer, const TerminationGuard* guard) {
+    for (;;) {
+        if (guard != nullptr) {
+            guard->check();
+            // Waits for input or for a signal that ends the program,
+            // whichever comes first; a regular file is always ready.
+            std::array<pollfd, 2> waits{pollfd{fd_, POLLIN, 0},
+                                        pollfd{guard->signalFd(), POLLIN, 0}};
+            const nfds_t count = guard->signalFd() >= 0 ? 2 : 1;
+            if (::poll(waits.data(), count, -1) < 0 && errno != EINTR) failWithErrno(errno);
+            guard->check();
+        }
+        const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            failWithErrno(errno);
+        }
+        total_ += static_cast<std::size_t>(got);
+        if (total_ > kLargestInput) failWithErrno(EFBIG);
+        return static_cast<std::size_t>(got);
+    }
+}
+
+void writePath(const fs::path& path, std::string_view bytes, NewFileMode mode) {
+    if (path.empty()) failWithErrno(ENOENT);
+    if (isStream(path)) {
+        writeStraight(path, bytes);
+        return;
+    }
+    replaceAt(exactWritePlace(path), bytes, mode);
+}
+
+bool entryExists(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+void removeFile(const fs::path& path) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) failWithErrno(errno);
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+struct PendingFile::Hidden {
+    Hidden(posix::UniqueFd folderFd, std::string_view targetName, NewFileMode newMode,
+           fs::path path)
+        : folder(std::move(folderFd)),
+          temporary(folder.get(), targetName),
+          mode(newMode),
+          directory(std::move(path)) {}
+
+    posix::UniqueFd folder;
+    TemporaryFile temporary;
+    NewFileMode mode;
+    fs::path directory;
+};
+
+PendingFile::PendingFile(const Directory& directory, std::string_view nameHint,
+                         std::string_view bytes, NewFileMode mode) {
+    posix::UniqueFd folder =
+        openFolder(AT_FDCWD, directory.path().empty() ? "." : directory.path().string());
+    hidden_ =
+        std::make_unique<Hidden>(std::move(folder), diskName(nameHint), mode, directory.path());
+    hidden_->temporary.write(bytes);
+}
+
+PendingFile::PendingFile(PendingFile&&) noexcept = default;
+PendingFile& PendingFile::operator=(PendingFile&&) noexcept = default;
+PendingFile::~PendingFile() = default;
+
+bool PendingFile::claim(std::string_view name) {
+    return !Directory(hidden_->directory).holds(name) && claimChecked(name);
+}
+
+bool PendingFile::claimChecked(std::string_view name) {
+    Hidden& hidden = *hidden_;
+    if (!claimName(hidden.folder.get(), hidden.temporary.name(), diskName(name))) return false;
+    hidden.temporary.keep();
+    [[maybe_unused]] const int modeSet = ::fchmod(hidden.temporary.fd(), newFileMode(hidden.mode));
+    syncFolder(hidden.folder.get());
+    return true;
+}
 
 std::string readToEnd(int fd) {
     return readExpecting(fd, 0);
@@ -433,24 +603,7 @@ std::string Directory::read(std::string_view name) const {
 }
 
 void Directory::replace(std::string_view name, std::string_view bytes, NewFileMode mode) const {
-    const Place target = writePlace(path_, name);
-    const std::optional<struct stat> old = replacedFile(target);
-    // Found now rather than at the rename, after everything was written.
-    if (target.name.size() > kLongestName) failWithErrno(ENAMETOOLONG);
-
-    TemporaryFile temporary(target.folder.get(), target.name);
-    temporary.write(bytes);
-    if (old) keepOwner(temporary.fd(), *old);
-    if (::renameat(target.folder.get(), temporary.name().c_str(), target.folder.get(),
-                   target.name.c_str()) != 0) {
-        failWithErrno(errno);
-    }
-    temporary.keep();
-    // Only now, under its real name, may the file be readable by others; a
-    // file system that refuses the change leaves it the owner's alone.
-    [[maybe_unused]] const int modeSet =
-        ::fchmod(temporary.fd(), old ? keptMode(*old) : newFileMode(mode));
-    syncFolder(target.folder.get());
+    replaceAt(writePlace(path_, name), bytes, mode);
 }
 
 std::optional<std::string> Directory::createUnderFreeName(std::span<const std::string> names,
@@ -472,6 +625,22 @@ std::optional<std::string> Directory::createUnderFreeName(std::span<const std::s
 
 bool Directory::holds(std::string_view name) const {
     return spellingIn(path_, name).exists;
+}
+
+std::optional<std::string> Directory::firstHeld(std::span<const std::string> names) const {
+    std::vector<std::string> wanted;
+    for (const std::string& name : names) wanted.push_back(text::upperAscii(diskName(name)));
+    std::vector<bool> held(names.size(), false);
+    const auto folder = posix::openDirectory(path_.empty() ? "." : path_.c_str());
+    if (!folder) failWithErrno(errno);
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string candidate = text::upperAscii(entry->d_name);
+        for (std::size_t i = 0; i < wanted.size(); ++i) held[i] = held[i] || wanted[i] == candidate;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (held[i]) return names[i];
+    }
+    return std::nullopt;
 }
 
 std::string Directory::listing(std::string_view pattern, ListingForm form) const {

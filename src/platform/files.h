@@ -6,9 +6,20 @@
 // protected-symlink rule would, and a name that matches only by letter case
 // is written only when it is the user's own file. Names are code page 437
 // text; on disk they are UTF-8.
+//
+// The command line's files are Unix paths used as given (no case-blind
+// look-up, no code page 437): read piece by piece up to the same size cap,
+// written by the same atomic replace (or straight into a device or pipe,
+// which cannot be replaced), and new files held under a hidden name until
+// they are complete. While a file of the programs is under a hidden name,
+// the signals that end a program wait, so that it is finished or removed
+// first.
 #pragma once
 
+#include <cstddef>
+#include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +27,8 @@
 
 #include "platform/directory_listing.h"
 #include "platform/failure.h"
+#include "posix/descriptors.h"
+#include "posix/signal_block.h"
 
 namespace telidx::platform {
 
@@ -35,6 +48,104 @@ std::string readToEnd(int fd);
 // it. Throws Failure (its errno kept) when it cannot be opened or read, or
 // is a directory.
 std::string readPath(const std::filesystem::path& path);
+
+// Far above any phone book, macro or configuration file: what any read of
+// the programs takes at most, so that a stray huge file or an endless
+// stream cannot fill memory.
+inline constexpr std::size_t kLargestInput = 64UL * 1024 * 1024;
+
+// A read or wait ended because a signal that ends the program came: the
+// command unwinds (its hidden files go) and the signal then takes its
+// course.
+class Terminated : public std::exception {
+  public:
+    explicit Terminated(int signal) : signal_(signal) {}
+    int signal() const { return signal_; }
+    const char* what() const noexcept override { return "ended by a signal"; }
+
+  private:
+    int signal_;
+};
+
+// While it lives, the signals that end a program wait (see TerminationSignalBlock);
+// a read through an InputStream given it ends with Terminated when one comes.
+class TerminationGuard {
+  public:
+    TerminationGuard();
+    // Throws Terminated when a termination signal waits.
+    void check() const;
+    // Readable while a termination signal waits.
+    int signalFd() const { return signalFd_.get(); }
+
+  private:
+    posix::TerminationSignalBlock block_;
+    posix::UniqueFd signalFd_;
+};
+
+// A file, pipe or terminal read piece by piece, kLargestInput bytes at most
+// in all (then Failure with EFBIG).
+class InputStream {
+  public:
+    // Exactly the path. Throws Failure (its errno kept) when it cannot be
+    // opened or is a directory.
+    static InputStream openPath(const std::filesystem::path& path);
+    // The descriptor, not closed by the stream (standard input).
+    static InputStream onDescriptor(int fd);
+
+    // Up to buffer.size() bytes; 0 at the end. With a guard, a wait for
+    // input ends with Terminated when a termination signal comes.
+    std::size_t read(std::span<char> buffer, const TerminationGuard* guard = nullptr);
+
+  private:
+    InputStream(posix::UniqueFd owned, int fd) : owned_(std::move(owned)), fd_(fd) {}
+    posix::UniqueFd owned_;
+    int fd_;
+    std::size_t total_ = 0;
+};
+
+// Writes the bytes at exactly the path: a regular file or none is replaced
+// atomically as Directory::replace does (links followed as the kernel
+// would follow them, another user's file in a shared sticky folder left
+// alone); a device or pipe that is there (/dev/null, /dev/stdout) is
+// written straight, as it cannot be replaced. Throws Failure with errno.
+void writePath(const std::filesystem::path& path, std::string_view bytes, NewFileMode mode);
+
+// True when the path names a directory entry, a dangling link included.
+bool entryExists(const std::filesystem::path& path);
+
+// Removes the file at the path; a file that is not there is no failure.
+// Throws Failure with errno.
+void removeFile(const std::filesystem::path& path);
+
+// True when both paths exist and are the same file.
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+class Directory;
+
+// A new file of the directory, written whole and synced under a hidden
+// name, then given a name of its own by claim. Removed when it goes
+// unclaimed; the termination signals wait while it is hidden.
+class PendingFile {
+  public:
+    // Throws Failure; nothing is then left.
+    PendingFile(const Directory& directory, std::string_view nameHint, std::string_view bytes,
+                NewFileMode mode);
+    PendingFile(PendingFile&&) noexcept;
+    PendingFile& operator=(PendingFile&&) noexcept;
+    ~PendingFile();
+
+    // Gives the file the name (code page 437) unless an entry holds it in
+    // any letter case, a dangling link included: false then. Throws Failure.
+    bool claim(std::string_view name);
+    // Gives the file a name that Directory::firstHeld has found free in
+    // every letter case; false when an entry of exactly that name came
+    // meanwhile. Throws Failure.
+    bool claimChecked(std::string_view name);
+
+  private:
+    struct Hidden;
+    std::unique_ptr<Hidden> hidden_;
+};
 
 class Directory {
   public:
@@ -72,6 +183,10 @@ class Directory {
                                                    std::string_view bytes, NewFileMode mode) const;
     // True when any directory entry has the name (in any letter case).
     bool holds(std::string_view name) const;
+    // The first of the names (plain names, code page 437) that an entry
+    // holds in any letter case, found in one reading of the directory;
+    // nullopt when none is held.
+    std::optional<std::string> firstHeld(std::span<const std::string> names) const;
     // The listing of the files matching a DOS wildcard. Throws Failure when
     // the directory cannot be read.
     std::string listing(std::string_view pattern, ListingForm form) const;

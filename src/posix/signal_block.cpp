@@ -1,4 +1,5 @@
-// A signal held back, and taken off again if it came meanwhile.
+// Signals held back: one taken off again if it came meanwhile, or the
+// termination signals delivered once they may be.
 #include "posix/signal_block.h"
 
 #include <pthread.h>
@@ -36,6 +37,28 @@ ScopedSignalBlock::~ScopedSignalBlock() {
         }
     }
     pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+TerminationSignalBlock::TerminationSignalBlock() {
+    sigemptyset(&held_);
+    for (const int signal : kTerminationSignals) sigaddset(&held_, signal);
+    pthread_sigmask(SIG_BLOCK, &held_, &previousMask_);
+}
+
+TerminationSignalBlock::~TerminationSignalBlock() {
+    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+}
+
+int TerminationSignalBlock::pendingTermination() const {
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    for (const int signal : kTerminationSignals) {
+        if (sigismember(&pending, signal) == 1 && sigismember(&previousMask_, signal) != 1) {
+            return signal;
+        }
+    }
+    return 0;
 }
 
 }  // namespace telidx::posix

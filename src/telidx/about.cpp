@@ -10,16 +10,16 @@ namespace telidx::app {
 namespace {
 
 constexpr std::array kOptions{
-    process::kHelpOption, process::kVersionOption, kExportVCardOption,
-    kExportCsvOption,     kImportOption,           kOutputOption,
-    kVCardVersionOption,  kPasswordOption,         kSplitOption,
+    process::kHelpOption, process::kVersionOption, kExportVCardOption,  kExportCsvOption,
+    kImportOption,        kOutputOption,           kVCardVersionOption, kPasswordOption,
+    kSplitOption,         kCharsetOption,
 };
 
 constexpr std::array<std::string_view, 4> kForms{
     "[OPTION]...",
     "--export-vcard=BOOK [--vcard-version=3.0] [-o FILE]",
     "--export-csv=BOOK [-o FILE]",
-    "--import=FILE -o NAME.FON [--password] [--split]",
+    "--import=FILE -o NAME.FON [--password] [--split] [--charset=NAME]",
 };
 
 constexpr process::About kAbout{
@@ -36,9 +36,14 @@ constexpr process::About kAbout{
         "An export writes the phone book file BOOK (BOOK.FON when BOOK names no\n"
         "file) in UTF-8 to standard output, or to the FILE that -o names; a\n"
         "protected book asks for its password on the terminal. An import reads\n"
-        "FILE (\"-\": standard input), vCards or CSV with the export's header row,\n"
-        "into the new phone book file NAME.FON, never replacing a file, and tells\n"
-        "every field it had to change.",
+        "FILE (\"-\": standard input), vCards or CSV, into the new phone book file\n"
+        "NAME.FON, never replacing a file, and tells every field it had to change.\n"
+        "The CSV header may be this program's (Company, First Name, Last Name,\n"
+        "Title, Address, City, State, Zip Code, Phone Number, Comment, in any\n"
+        "order) or that of Google Contacts, Outlook (English or German),\n"
+        "Outlook.com or Thunderbird; man telidx lists the columns it knows. A\n"
+        "file that is no UTF-8 is read in the character set --charset names, or\n"
+        "the one a detector guesses.",
     .exitStatus =
         "Exit status:\n"
         " 0      the program was left through QUIT PROGRAM, or the export or import\n"

@@ -3,14 +3,14 @@
 // the locale behind all of them, which would cost every start of the
 // program memory and time.
 //
-// They are what std::cin, std::cout and std::cerr are: the C library's
-// stdin, stdout and stderr underneath, standard input and standard error
-// tied to standard output, standard error flushed after every output.
+// They are what std::cout and std::cerr are: the C library's stdout and
+// stderr underneath, standard error tied to standard output and flushed
+// after every output. Standard input is read as its descriptor, so that an
+// import reads it as it reads a file, with the same cap.
 #pragma once
 
 #include <ext/stdio_sync_filebuf.h>
 
-#include <istream>
 #include <ostream>
 
 #include "contacts/contacts_command.h"
@@ -26,10 +26,8 @@ class CommandStreams {
     contacts::CommandIo& io() { return io_; }
 
   private:
-    __gnu_cxx::stdio_sync_filebuf<char> inBuffer_;
     __gnu_cxx::stdio_sync_filebuf<char> outBuffer_;
     __gnu_cxx::stdio_sync_filebuf<char> errBuffer_;
-    std::istream in_;
     std::ostream out_;
     std::ostream err_;
     contacts::CommandIo io_;

@@ -93,7 +93,8 @@ contacts::ImportRequest importRequest(const CommandLine& line, const GivenOption
         refuse("option " + spelled(kImportOption.name) + " needs " + spelled(kOutputOption.name) +
                " (-o NAME.FON), the new phone book");
     }
-    return {command.value, *output, line.has(kPasswordOption.name), line.has(kSplitOption.name)};
+    return {command.value, *output, line.has(kPasswordOption.name), line.has(kSplitOption.name),
+            line.valueOf(kCharsetOption.name).value_or("")};
 }
 
 // The options that go with a command, refused without it. `command` is the
@@ -108,11 +109,13 @@ void requireTheirCommands(const CommandLine& line, std::string_view command) {
                    spelled(kExportVCardOption.name));
     requireCommand(line, kPasswordOption, imports, spelled(kImportOption.name));
     requireCommand(line, kSplitOption, imports, spelled(kImportOption.name));
+    requireCommand(line, kCharsetOption, imports, spelled(kImportOption.name));
 }
 
 Request checkedRequest(const CommandLine& line) {
     requireOnce(line, kOutputOption);
     requireOnce(line, kVCardVersionOption);
+    requireOnce(line, kCharsetOption);
     const GivenOption* command = commandIn(line);
     requireTheirCommands(line, command != nullptr ? command->name : "");
     if (command == nullptr) return ScreensRequest{};

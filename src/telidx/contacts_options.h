@@ -3,7 +3,7 @@
 //
 //   telidx --export-vcard=BOOK.FON [--vcard-version=3.0] [-o FILE]
 //   telidx --export-csv=BOOK.FON [-o FILE]
-//   telidx --import=FILE -o NAME.FON [--password] [--split]
+//   telidx --import=FILE -o NAME.FON [--password] [--split] [--charset=NAME]
 //
 // They are rows of the program's one option table (about.cpp), read by the
 // one parser (process/command_line.h); this file says what they mean
@@ -34,6 +34,8 @@ inline constexpr process::Option kPasswordOption{"password", "",
                                                  "protect the new phone book (asked twice)"};
 inline constexpr process::Option kSplitOption{"split", "",
                                               "over 100 contacts: NAME1.FON, NAME2.FON, ..."};
+inline constexpr process::Option kCharsetOption{"charset", "NAME",
+                                                "the import's character set when no UTF-8"};
 
 // None of the options: the screens run.
 struct ScreensRequest {};

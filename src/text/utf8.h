@@ -8,6 +8,9 @@
 
 namespace telidx::text {
 
+// U+FEFF at the start of a text: the byte order mark that says it is UTF-8.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 void appendUtf8(std::string& out, char32_t c);
 
 struct Utf8Character {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +14,16 @@
 #include "phonebook/phone_book.h"
 
 namespace telidx::contacts::testing {
+
+#ifdef TELIDX_CONTACT_FIXTURES
+// A file of tests/contacts/fixtures.
+inline std::string fixture(std::string_view name) {
+    std::ifstream in(std::string(TELIDX_CONTACT_FIXTURES) + "/" + std::string(name),
+                     std::ios::binary);
+    if (!in) throw std::runtime_error("no fixture " + std::string(name));
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+#endif
 
 // Fields 1-10 in order, code page 437.
 inline phonebook::PhoneEntry entryOf(const std::array<std::string, 10>& fields) {
@@ -44,6 +57,17 @@ inline std::string longCp437Text() {
     return text;
 }
 
+// The control bytes a field can hold (all but CR, LF and the end-of-file
+// byte 26), which the screens show as code page 437 glyphs.
+inline std::string controlBytes() {
+    std::string bytes;
+    for (int b = 1; b < 0x20; ++b) {
+        if (b != '\r' && b != '\n' && b != 26) bytes.push_back(static_cast<char>(b));
+    }
+    bytes.push_back('\x7F');
+    return bytes;
+}
+
 // Every byte a field can hold, and the characters the formats treat apart:
 // entries that every export must give back unchanged.
 inline std::vector<phonebook::PhoneEntry> trickyEntries() {
@@ -62,6 +86,8 @@ inline std::vector<phonebook::PhoneEntry> trickyEntries() {
         entryOf({"BEGIN:VCARD", "END:VCARD", "item1.TEL:1", "=0D=0A", "", "", "", "", "", ""}),
         entryOf({"Company", "First Name", "Last Name", "Title", "Address", "City", "State",
                  "Zip Code", "Phone Number", "Comment"}),
+        entryOf({"a" + controlBytes() + "z", controlBytes().substr(0, 5), "\x01", "x\x7F",
+                 "\x1B[2J", "", "", "", "5\x0C", "\x02\x03"}),
     };
     for (std::size_t at = 0; at < everyByte.size(); at += 60) {
         phonebook::PhoneEntry entry;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "contacts/contacts_csv.h"
+#include "contacts/import_text.h"
 #include "contacts_support.h"
 
 namespace telidx::contacts {
@@ -54,6 +55,24 @@ TEST(Csv, RecordsKnowTheLineTheyStartOn) {
     EXPECT_EQ(records[2].line, 5);
 }
 
+// A value is kept up to what any field could use and the rest read past;
+// values after the most a record keeps are dropped, their count kept.
+TEST(Csv, RecordsKeepBoundedValues) {
+    const std::string longValue(kLongestKeptValue + 1000, 'x');
+    const std::string csv = "\"" + longValue + "\",b," + std::string(5000, ',') + "z\r\nnext\r\n";
+    StringSource source(csv);
+    ImportText text(source);
+    CsvReader reader(text, ',');
+    const std::optional<CsvRecord> record = reader.next(2);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->values,
+              (std::vector<std::string>{longValue.substr(0, kLongestKeptValue), "b"}));
+    EXPECT_EQ(record->cut, std::vector<std::size_t>{0});
+    EXPECT_EQ(record->valueCount, 5003u);
+    EXPECT_EQ(record->valuesLeftOut, 1u);
+    EXPECT_EQ(reader.next(2)->values, std::vector<std::string>{"next"});
+}
+
 TEST(Csv, AQuoteNeverClosedIsAnError) {
     try {
         parseCsv("a\r\n\"open,\r\nstill\r\n");
@@ -69,7 +88,7 @@ TEST(Csv, QuotesOnlyWhatNeedsIt) {
         {{"x,y"}, "\"x,y\"\r\n"},
         {{"say \"hi\""}, "\"say \"\"hi\"\"\"\r\n"},
         {{"two\nlines", ""}, "\"two\nlines\",\r\n"},
-        {{"", ""}, ",\r\n"},
+        {{"", ""}, "\"\",\"\"\r\n"},
         {{""}, "\"\"\r\n"},
         {{"\xEF\xBB\xBF"
           "a",
@@ -110,19 +129,19 @@ TEST(ContactsCsv, TakesTheHeaderInAnyOrderAndSpellingAndOtherColumnsIntoTheComme
                         entryOf({"Beta", "", "", "", "", "", "", "", "556", ""})}));
 }
 
-TEST(ContactsCsv, RefusesAHeaderWithoutTheTenFieldsAndRowsLongerThanIt) {
+TEST(ContactsCsv, RefusesAHeaderWithNoKnownColumnAndRowsLongerThanIt) {
     const std::vector<std::pair<std::string, std::string_view>> cases{
         {"", "no header row (the file is empty)"},
-        {"Company,First Name\r\n",
-         "line 1: the header row does not name Last Name, Title, Address, City, State, Zip Code, "
-         "Phone Number, Comment"},
-        {"Acme,Kari,Nordmann,,,,,,,\r\n",
-         "line 1: the header row does not name Company, First Name, Last Name, Title, Address, "
-         "City, State, Zip Code, Phone Number, Comment"},
-        {std::string(kHeader.substr(0, kHeader.size() - 2)) + ",company\r\n",
-         "line 1: the header names Company twice"},
+        {"\r\n\r\n", "no header row (the file is empty)"},
+        {"Acme,Kari,Nordmann,,\r\n",
+         "line 1: the header row names no column the import knows (it names \"Acme\", \"Kari\", "
+         "\"Nordmann\", \"\", \"\"); it knows Company, First Name, Last Name, Title, Address, "
+         "City, State, Zip Code, Phone Number, Comment and the columns of the CSV files of "
+         "Google Contacts, Outlook, Outlook.com and Thunderbird (man telidx lists them)"},
         {std::string(kHeader) + "1,2,3,4,5,6,7,8,9,10\r\n1,2,3,4,5,6,7,8,9,10,11\r\n",
          "line 3: 11 values, but the header has 10 names"},
+        {std::string(1001, ',') + "Company\r\n",
+         "line 1: the header row has more than 1000 columns"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -125,6 +125,23 @@ TEST(EntryImport, ReportLinesNameTheContactAndSendNoControls) {
                   "contact 3:", "  left out: PHOTO"}));
 }
 
+// A heading fits one line of 80 columns; characters that show nothing or
+// turn the text's direction are shown as their codes, so that a name can
+// hide nothing.
+TEST(EntryImport, ReportHeadingsFitALineAndHideNothing) {
+    const std::vector<ContactReport> reports{
+        {1, std::string(200, 'x'), {"left out: PHOTO"}},
+        {2, "Evil\u202EgnpJ.exe\uFEFF\u200B", {"Comment: \u2066x\u2069"}},
+    };
+    const std::vector<std::string> lines = reportLines(reports);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "contact 1 (" + std::string(64, 'x') + "...):");
+    EXPECT_EQ(lines[0].size(), 80u);
+    EXPECT_EQ(lines[2], "contact 2 (Evil\\u202EgnpJ.exe\\uFEFF\\u200B):");
+    EXPECT_EQ(lines[3], "  Comment: \\u2066x\\u2069");
+    EXPECT_EQ(reportText(reports[1]), lines[2] + "\n" + lines[3] + "\n");
+}
+
 TEST(EntryImport, ContactsAreNumberedAndNamedInOrder) {
     std::vector<Contact> contacts(3);
     contacts[0].displayName = "Formatted";

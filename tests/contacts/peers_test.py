@@ -37,6 +37,8 @@ BOOK = [
      b"Bayern", b"", b"", (b"\x82\xc4 " * 85)[:255].rstrip()],
     [b"Only Company", b"", b"", b"", b"", b"", b"", b"", b"555", b""],
     [b""] * 10,
+    # Control bytes, which go out as the glyphs the screens show for them.
+    [b"\x01\x02\x03", b"Esc\x1b[2J", b"", b"tab\there", b"", b"", b"", b"", b"5\x0c", b"\x7f"],
 ]
 
 # For abook, which neither unfolds lines nor undoes doubled quotes: short
@@ -50,8 +52,17 @@ SHORT_BOOK = [
 ]
 
 
+# The glyphs of the control bytes a field can hold (a tab stays a tab).
+GLYPHS = dict(zip(
+    [b for b in range(1, 32) if b not in (9, 10, 13, 26)] + [127],
+    "\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u2642\u2640\u266b\u263c"
+    "\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2190\u221f"
+    "\u2194\u25b2\u25bc\u2302"))
+
+
 def text(fields):
-    return [field.decode("cp437") for field in fields]
+    return ["".join(GLYPHS.get(byte, bytes([byte]).decode("cp437")) for byte in field)
+            for field in fields]
 
 
 def book_file(entries, password_line=b"NOPASSWORD"):
@@ -202,10 +213,12 @@ class Peers(unittest.TestCase):
                        cwd=self.dir, env=self.env, check=True, timeout=120)
         done = self.telidx("--import", "people.vcf", "-o", "PEOPLE.FON")
         self.assertEqual(self.read("PEOPLE.FON"), book_file([
+            # The mobile number dials; the other numbers, then the e-mail
+            # addresses, then the rest follow the note.
             [b"", b"J\x81rgen", b"Oberg", b"", b"Hauptstra\xe1e 5, Hinterhaus", b"M\x81nchen",
-             b"Bayern", b"80331", b"+49 89 1",
-             b"likes, commas; and semis; NICKNAME: jo; Country: Germany; TEL (work): +49 89 2; "
-             b"TEL (cell): +49 170 3; EMAIL: j@example.de; EMAIL (1): jo@example.org"],
+             b"Bayern", b"80331", b"+49 170 3",
+             b"likes, commas; and semis; TEL (home): +49 89 1; TEL (work): +49 89 2; "
+             b"EMAIL: j@example.de; EMAIL (1): jo@example.org; NICKNAME: jo; Country: Germany"],
             [b"", b"Ada", b"Lovelace", b"", b"", b"", b"", b"", b"+44 20 7946 0000", b""],
         ]))
         report = done.stderr.decode("utf-8")

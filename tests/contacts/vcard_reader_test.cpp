@@ -17,13 +17,7 @@ namespace {
 using testing::entryOf;
 using testing::fieldsOf;
 
-// A file of tests/contacts/fixtures.
-std::string fixture(std::string_view name) {
-    std::ifstream in(std::string(TELIDX_CONTACT_FIXTURES) + "/" + std::string(name),
-                     std::ios::binary);
-    if (!in) throw std::runtime_error("no fixture " + std::string(name));
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::fixture;
 
 // Expected fields are written in UTF-8 for reading; all of it is in 437.
 std::string cp(std::string_view utf8) {
@@ -46,11 +40,11 @@ TEST(VCardFixtures, CardsOfPhonesAndMailProgramsBecomeEntriesWithTheirReports) {
          {entryOf({"Kobenhavns Universitet, Fysik", "Hans Christian", "Orsted", "Professor",
                    cp("Norre Allé 7"), "Kobenhavn", "", "2200", "+45 35 32 00 00",
                    cp("Discovered electromagnetism, 1820. Prefers letters; never calls.; "
-                      "EMAIL (work): hco@example.dk; TEL (work): +45 35 32 11 11; Country: "
+                      "TEL (work): +45 35 32 11 11; EMAIL (work): hco@example.dk; Country: "
                       "Danmark; ADR (home): Studiestræde 6, Kobenhavn K, 1455, Danmark; BDAY: "
                       "1777-08-14")})},
          {{"Company: ø→o", "Last Name: Ø→O", "Address: ø→o", "City: ø→o",
-           "Comment: added EMAIL (work), TEL (work), Country, ADR (home), BDAY",
+           "Comment: added TEL (work), EMAIL (work), Country, ADR (home), BDAY",
            "Comment: line breaks became blanks", "Comment: ø→o",
            "left out: X-ABADR, PHOTO, X-ABUID"}}},
         {"android_2_1.vcf",
@@ -68,9 +62,9 @@ TEST(VCardFixtures, CardsOfPhonesAndMailProgramsBecomeEntriesWithTheirReports) {
          {entryOf({cp("Müller & Söhne GmbH"), cp("Jürgen"), cp("Müller"), cp("Geschäftsführer"),
                    cp("Hauptstraße 5 Hinterhaus"), cp("München"), "Bayern", "80331",
                    "+49 89 1234-0",
-                   cp(",,Grüße aus München\" EUR 100; TEL (work, fax): +49 89 1234-99; Country: "
-                      "Deutschland; EMAIL: juergen@example.de")})},
-         {{"Address: line breaks became blanks", "Comment: added TEL (work, fax), Country, EMAIL",
+                   cp(",,Grüße aus München\" EUR 100; TEL (work, fax): +49 89 1234-99; EMAIL: "
+                      "juergen@example.de; Country: Deutschland")})},
+         {{"Address: line breaks became blanks", "Comment: added TEL (work, fax), EMAIL, Country",
            "Comment: „→,,; “→\"; €→EUR", "left out: LABEL"}}},
         {"google_3_0.vcf",
          {entryOf({"Analytical Engine Society", "Ada", "Lovelace", "", "12 St James's Square",
@@ -84,10 +78,10 @@ TEST(VCardFixtures, CardsOfPhonesAndMailProgramsBecomeEntriesWithTheirReports) {
          {entryOf({"????Example", "Yuki", "Nakamura", "", "1-1 Chiyoda", "Chiyoda-ku", "Tokyo",
                    "100-0001", "+81-90-1234-5678",
                    "Meets at the Tokyo office (?"
-                   "?) on Mondays; EMAIL: yuki@example.jp; TEL "
-                   "(work): +81 3 1234 5678; Country: Japan"})},
+                   "?) on Mondays; TEL (work): +81 3 1234 5678; EMAIL: "
+                   "yuki@example.jp; Country: Japan"})},
          {{"Company: 株式会社: no code page 437 form (a ? in the place of each)",
-           "Comment: added EMAIL, TEL (work), Country",
+           "Comment: added TEL (work), EMAIL, Country",
            "Comment: 東京: no code page 437 form (a ? in the place of each)"}}},
     };
     for (const FixtureCase& c : cases) {
@@ -171,8 +165,8 @@ TEST(VCardSyntax, EachFormReadsAsThePropertyMeant) {
          "BEGIN:VCARD\r\nADR;TYPE=home:;;Home 1;A;;;\r\nADR;PREF=1:;;Work 2;B;;;\r\nEND:VCARD\r\n",
          6, "B"},
         {"other TEL labelled by its types",
-         "BEGIN:VCARD\r\nTEL:1\r\nTEL;TYPE=\"work,cell\";TYPE=voice:2\r\nEND:VCARD\r\n", 10,
-         "TEL (work, cell): 2"},
+         "BEGIN:VCARD\r\nTEL;TYPE=cell:1\r\nTEL;TYPE=\"work,cell\";TYPE=voice:2\r\nEND:VCARD\r\n",
+         10, "TEL (work, cell): 2"},
         {"other TEL labelled by its group's label",
          "BEGIN:VCARD\r\nTEL:1\r\nitem7.TEL:2\r\nitem7.X-ABLabel:Office\r\nEND:VCARD\r\n", 10,
          "TEL (Office): 2"},
@@ -196,6 +190,29 @@ TEST(VCardSyntax, EachFormReadsAsThePropertyMeant) {
          3, "Kari Nordmann"},
         {"FN that repeats the company is no name",
          "BEGIN:VCARD\r\nFN:Acme\r\nN:;;;;\r\nORG:Acme\r\nEND:VCARD\r\n", 3, ""},
+        {"CR CR LF line ends, as after two rounds through Windows",
+         "BEGIN:VCARD\r\r\nVERSION:3.0\r\r\nNOTE:fol\r\r\n ded\r\r\n\r\r\nEND:VCARD\r\r\n", 10,
+         "folded"},
+        {"an escaped double quote", "BEGIN:VCARD\r\nNOTE:say \\\"hi\\\"\r\nEND:VCARD\r\n", 10,
+         "say \"hi\""},
+        {"a glyph of a control byte is that byte", "BEGIN:VCARD\r\nNOTE:☺ and ⌂\r\nEND:VCARD\r\n",
+         10, "\x01 and \x7F"},
+        {"the glyphs of line ends and byte 26 stay characters",
+         "BEGIN:VCARD\r\nNOTE:◙♪→\r\nEND:VCARD\r\n", 10,
+         "?"
+         "?->"},
+        {"a fax is never the number to dial",
+         "BEGIN:VCARD\r\nTEL;TYPE=work,fax;PREF=1:1\r\nTEL;TYPE=home:2\r\nEND:VCARD\r\n", 9, "2"},
+        {"a fax or a pager alone leaves no number to dial",
+         "BEGIN:VCARD\r\nTEL;TYPE=fax:1\r\nTEL;TYPE=pager:2\r\nEND:VCARD\r\n", 9, ""},
+        {"a mobile before a preferred home number",
+         "BEGIN:VCARD\r\nTEL;TYPE=home;PREF=1:1\r\nTEL;TYPE=cell:2\r\nEND:VCARD\r\n", 9, "2"},
+        {"Apple's label says the kind",
+         "BEGIN:VCARD\r\nTEL:1\r\nitem1.TEL:2\r\nitem1.X-ABLabel:_$!<Mobile>!$_\r\nEND:VCARD\r\n",
+         9, "2"},
+        {"the comment takes other numbers before e-mail and the rest",
+         "BEGIN:VCARD\r\nURL:u\r\nEMAIL:e\r\nNOTE:n\r\nTEL;TYPE=cell:1\r\nTEL:2\r\nEND:VCARD\r\n",
+         10, "n; TEL: 2; EMAIL: e; URL: u"},
         {"blank lines between and inside cards",
          "\r\nBEGIN:VCARD\r\n\r\nTITLE:x\r\nEND:VCARD\r\n\r\n", 4, "x"},
         {"a second NOTE goes after the first",
@@ -233,6 +250,50 @@ TEST(VCardSyntax, GroupsParametersAndBinaryValuesAreKept) {
     // The folded " END:VCARD" is part of the photo's data, not the card's end.
     EXPECT_TRUE(cards[0].properties[1].binary);
     EXPECT_TRUE(cards[0].properties[1].value.empty());
+}
+
+// RFC 6868: ^n is a line end, ^' a double quote, ^^ a caret in parameter
+// values; a caret before anything else stays.
+TEST(VCardSyntax, CaretsInParameterValuesAreDecoded) {
+    const std::vector<std::pair<std::string_view, std::string>> cases{
+        {"X-A=one^ntwo", "one\ntwo"}, {"X-A=\"say ^'hi^'\"", "say \"hi\""},
+        {"X-A=a^^b", "a^b"},          {"X-A=a^^nb", "a^nb"},
+        {"X-A=a^xb^", "a^xb^"},
+    };
+    for (const auto& [parameter, value] : cases) {
+        const std::vector<VCard> cards =
+            parseVCards("BEGIN:VCARD\r\nNOTE;" + std::string(parameter) + ":n\r\nEND:VCARD\r\n");
+        ASSERT_EQ(cards.size(), 1u);
+        EXPECT_EQ(cards[0].properties.at(0).parameter("X-A"), std::vector<std::string>{value})
+            << parameter;
+    }
+}
+
+// A value that is no UTF-8 and names no character set keeps its letters
+// (Windows-1252), and the report says so.
+TEST(VCardSyntax, AValueThatIsNoUtf8IsReadAsWindows1252) {
+    const ImportResult result =
+        imported("BEGIN:VCARD\r\nFN:x\r\nN:M\xFCller;J\xFCrgen;;;\r\nEND:VCARD\r\n");
+    ASSERT_EQ(result.entries.size(), 1u);
+    EXPECT_EQ(result.entries[0].lastName, "M\x81ller");
+    EXPECT_EQ(result.reports[0].changes,
+              std::vector<std::string>{"line 3: not UTF-8; read as WINDOWS-1252"});
+}
+
+// A line is kept up to 16 KiB as it is read, folds included, and a card up
+// to 1000 lines; the report says what was cut.
+TEST(VCardSyntax, LinesAndCardsAreKeptBounded) {
+    std::string card = "BEGIN:VCARD\r\nNOTE:" + std::string(kLongestKeptLine, 'n') + "\r\n " +
+                       std::string(100, 'm') + "\r\nPHOTO:" + std::string(100000, 'A') + "\r\n";
+    for (int i = 0; i < 1200; ++i) card += "X-LINE:" + std::to_string(i) + "\r\n";
+    card += "END:VCARD\r\n";
+    const std::vector<VCard> cards = parseVCards(card);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].properties.size(), kMostProperties);
+    EXPECT_EQ(cards[0].properties[0].value.size(), kLongestKeptLine - 5);
+    EXPECT_EQ(cards[0].remarks,
+              (std::vector<std::string>{"line 2: NOTE: cut to 16384 bytes as it was read",
+                                        "202 lines after its first 1000 left out"}));
 }
 
 TEST(VCardSyntax, TextThatIsNoVCardIsRefusedWithItsLine) {

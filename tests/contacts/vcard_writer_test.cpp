@@ -83,6 +83,27 @@ TEST(VCardWriter, FoldsAt75BytesNeverInsideACharacter) {
     EXPECT_NE(unfolded.find("\n" + note + "\nEND:VCARD"), std::string::npos);
 }
 
+// A control byte leaves the book as the glyph the screens show for it, so
+// that no other program gets a control character (a tab stays a tab).
+TEST(ControlBytes, GoOutAsTheirGlyphs) {
+    const std::vector<PhoneEntry> entries{
+        entryOf({"\x01\x02\x03", "\x1B[2J", "a\tb", "\x7F", "", "", "", "", "\x0C", ""})};
+    const std::vector<std::pair<std::string_view, std::string>> texts{
+        {"vCard", writeVCards(entries, VCardVersion::V4_0)},
+        {"CSV", writeContactsCsv(entries)},
+    };
+    for (const auto& [format, text] : texts) {
+        for (const std::string_view glyphs : {"☺☻♥", "←[2J", "a\tb", "⌂", "♀"}) {
+            EXPECT_NE(text.find(glyphs), std::string::npos) << format << ": " << glyphs;
+        }
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_TRUE(byte >= 0x20 || c == '\r' || c == '\n' || c == '\t')
+                << format << " holds the control byte " << int{byte};
+        }
+    }
+}
+
 TEST(RoundTrip, EntriesComeBackThroughVCardsAndCsvUnchangedAndUnreported) {
     const std::vector<PhoneEntry> entries = trickyEntries();
     const std::vector<std::pair<std::string_view, std::string>> texts{

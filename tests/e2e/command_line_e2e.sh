@@ -43,7 +43,7 @@ expect_output() {
                 "      --version                output version information and exit"
                 "  or:  $invoked --export-vcard=BOOK [--vcard-version=3.0] [-o FILE]"
                 "  or:  $invoked --export-csv=BOOK [-o FILE]"
-                "  or:  $invoked --import=FILE -o NAME.FON [--password] [--split]"
+                "  or:  $invoked --import=FILE -o NAME.FON [--password] [--split] [--charset=NAME]"
                 "  -o, --output=FILE            the export's file, the import's NAME.FON"
                 "      --split                  over 100 contacts: NAME1.FON, NAME2.FON, ...")
         else

@@ -1,11 +1,12 @@
-// The export's and import's standard streams behave as std::cin, std::cout
-// and std::cerr: the C library's standard files underneath, standard input
-// and standard error flush standard output
-// before they are used, standard error flushes after every output, and the
-// password is asked as given.
+// The export's and import's standard streams behave as std::cout and
+// std::cerr: the C library's standard files underneath, standard error
+// flushes standard output before it is used and flushes after every
+// output; standard input is its descriptor, and the password is asked as
+// given.
 #include "telidx/command_streams.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -27,16 +28,15 @@ TEST(CommandStreamsTest, AreTiedAndFlushedAsTheStandardStreams) {
     });
     contacts::CommandIo& io = streams.io();
 
-    EXPECT_EQ(fileOf(io.in), stdin);
+    EXPECT_EQ(io.in, STDIN_FILENO);
     EXPECT_EQ(fileOf(io.out), stdout);
     EXPECT_EQ(fileOf(io.err), stderr);
 
-    EXPECT_EQ(io.in.tie(), &io.out);
     EXPECT_EQ(io.err.tie(), &io.out);
     EXPECT_EQ(io.out.tie(), nullptr);
     EXPECT_NE(io.err.flags() & std::ios_base::unitbuf, 0);
     EXPECT_EQ(io.out.flags() & std::ios_base::unitbuf, 0);
-    EXPECT_TRUE(io.in.good() && io.out.good() && io.err.good());
+    EXPECT_TRUE(io.out.good() && io.err.good());
     EXPECT_EQ(io.askPassword("Password: "), "typed at Password: ");
     EXPECT_EQ(io.directory, ".");
 }

@@ -4,6 +4,7 @@
 // of their own.
 #include "telidx/contacts_options.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,19 +13,19 @@
 #include <sstream>
 
 #include "contacts/contacts_support.h"
-#include "contacts/phone_book_text.h"
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
 #include "platform/directory_listing.h"
+#include "platform/files.h"
+#include "posix/descriptors.h"
 #include "process/exit_status.h"
 #include "support/temp_dir.h"
 #include "telidx/about.h"
+#include "text/field_reader.h"
 
 namespace telidx::app {
 namespace {
 
-using contacts::PhoneBookText;
-using contacts::readPhoneBookText;
 using contacts::testing::bookFile;
 using contacts::testing::entryOf;
 using contacts::testing::fieldsOf;
@@ -68,6 +69,25 @@ std::string requestFor(const std::vector<std::string>& arguments) {
         return described(*imported);
     }
     return "screens";
+}
+
+std::string csvOf(int rows);
+
+// A phone book file's password line and entries, read as the load reads them.
+struct BookRead {
+    std::string passwordLine;
+    std::vector<PhoneEntry> entries;
+};
+
+BookRead readBook(std::string_view fileText) {
+    text::FieldReader file(fileText);
+    const auto opened = phonebook::openPhoneBookFile(file);
+    if (!std::holds_alternative<std::string_view>(opened)) return {"(no phone book)", {}};
+    phonebook::PhoneBook book;
+    const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(file, book);
+    BookRead result{std::string(std::get<std::string_view>(opened)), {}};
+    for (int p = 1; p <= read.count; ++p) result.entries.push_back(book.entry(p));
+    return result;
 }
 
 struct RequestCase {
@@ -232,14 +252,22 @@ class Commands : public ::testing::Test {
     telidx::testing::TempDir dir_;
     process::StringOutput answers_;
     process::StringOutput messages_;
-    std::istringstream in_;
+    // Standard input: a file of its own, outside the directory.
+    void giveStandardInput(std::string_view text) {
+        stdinDir_.write("stdin", text);
+        standardInput_ = posix::UniqueFd(::open((stdinDir_ / "stdin").c_str(), O_RDONLY));
+        io_.in = standardInput_.get();
+    }
+
+    telidx::testing::TempDir stdinDir_;
+    posix::UniqueFd standardInput_;
     std::ostringstream out_;
     std::ostringstream err_;
     std::deque<std::string> typed_;
     std::vector<std::string> prompts_;
     int screensRun_ = 0;
     int commandIoMade_ = 0;
-    contacts::CommandIo io_{in_, out_, err_, {}};
+    contacts::CommandIo io_{-1, out_, err_, {}};
 };
 
 TEST_F(Commands, RoundTripsGiveBackTheSameFileByteForByte) {
@@ -269,9 +297,12 @@ TEST_F(Commands, ExportGoesToStandardOutputOrAFileAndFindsTheBookInAnyCase) {
     ASSERT_EQ(run({"--export-csv", "BOOK.FON", "-o", "out.csv"}), 0);
     EXPECT_EQ(out(), "");
     EXPECT_EQ(dir_.read("out.csv"), csv);
+    // A Unix name, used as given: code page 437 has no Ø, the file system does.
+    ASSERT_EQ(run({"--export-csv", "BOOK.FON", "-o", "Øl.csv"}), 0) << err();
+    EXPECT_EQ(dir_.read("Øl.csv"), csv);
     ASSERT_EQ(run({"--export-vcard", "BOOK.FON", "-o", "-"}), 0);
     EXPECT_TRUE(out().starts_with("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Kari Nordmann\r\n"));
-    EXPECT_EQ(commandIoMade_, 3);
+    EXPECT_EQ(commandIoMade_, 4);
 }
 
 TEST_F(Commands, ExportTakesABookNameWithoutItsExtensionAndSaysWhatIsMissing) {
@@ -312,6 +343,12 @@ TEST_F(Commands, ExportOfAProtectedBookAsksItsPassword) {
 
     typed_ = {"old plain"};
     EXPECT_EQ(run({"--export-csv", "PLAIN.FON"}), 0) << err();
+
+    // A book found as the load finds it is named as the directory spells it.
+    prompts_.clear();
+    typed_ = {"open sesame"};
+    EXPECT_EQ(run({"--export-vcard", "secret"}), 0) << err();
+    EXPECT_EQ(prompts_, std::vector<std::string>{"Password for SECRET.FON: "});
 }
 
 TEST_F(Commands, ExportSaysWhereTheBookStopsAsTheLoadWould) {
@@ -341,7 +378,7 @@ TEST_F(Commands, ExportSaysWhereTheBookStopsAsTheLoadWould) {
 }
 
 TEST_F(Commands, ImportReportsEachChangedFieldAndReadsStandardInput) {
-    in_.str(
+    giveStandardInput(
         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Łukasz Ørsted\r\nN:Ørsted;Łukasz;;;\r\n"
         "TEL;TYPE=cell:+48 1\r\nTEL;TYPE=work:+48 2\r\nEMAIL:l@example.pl\r\nEND:VCARD\r\n");
     ASSERT_EQ(run({"--import", "-", "-o", "polish"}), 0) << err();
@@ -356,6 +393,89 @@ TEST_F(Commands, ImportReportsEachChangedFieldAndReadsStandardInput) {
                                  "TEL (work): +48 2; EMAIL: l@example.pl"})}));
 }
 
+// Each contact's report reaches standard error in one piece, as it is read.
+TEST_F(Commands, TheReportIsWrittenAContactAtATime) {
+    // Records each write that reaches the stream's buffer.
+    class Writes : public std::stringbuf {
+      public:
+        std::vector<std::string> pieces;
+
+      protected:
+        std::streamsize xsputn(const char* text, std::streamsize count) override {
+            pieces.emplace_back(text, static_cast<std::size_t>(count));
+            return std::stringbuf::xsputn(text, count);
+        }
+    } writes;
+    std::ostream& err = err_;
+    std::streambuf* const before = err.rdbuf(&writes);
+    dir_.write("in.csv", "Last Name,Notes\r\nØst,\"a\nb\"\r\nLee,\r\nŁoś,\r\n");
+    ASSERT_EQ(run({"--import", "in.csv", "-o", "NEW"}), 0);
+    EXPECT_EQ(writes.pieces,
+              (std::vector<std::string>{
+                  "contact 1 (Øst):\n  Last Name: Ø→O\n  Comment: line breaks became blanks\n",
+                  "contact 3 (Łoś):\n  Last Name: Ł→L; ś→s\n",
+                  "telidx: 3 contacts written to NEW.FON\n"}));
+    err.rdbuf(before);
+}
+
+TEST_F(Commands, TheHundredAndFirstContactIsRefusedBeforeTheRestIsRead) {
+    // The quote never closed after the 101st row is never reached.
+    dir_.write("big.csv", csvOf(101) + "\"never closed\r\n");
+    EXPECT_EQ(run({"--import", "big.csv", "-o", "BIG"}), 1);
+    EXPECT_TRUE(err().starts_with("telidx: big.csv holds more than 100 contacts")) << err();
+    EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
+}
+
+TEST_F(Commands, ImportReadsExactlyTheFileItIsGiven) {
+    dir_.write("in.csv", csvOf(1));
+    EXPECT_EQ(run({"--import", "IN.CSV", "-o", "NEW"}), 1);
+    EXPECT_EQ(err(), "telidx: IN.CSV: No such file or directory\n");
+    std::filesystem::create_directory(dir_ / "folder");
+    EXPECT_EQ(run({"--import", "folder", "-o", "NEW"}), 1);
+    EXPECT_EQ(err(), "telidx: folder: Is a directory\n");
+}
+
+TEST_F(Commands, ImportSaysWhichCharacterSetItAssumedOrUsesTheOneNamed) {
+    // Łódź, Kraków in ISO-8859-2.
+    dir_.write("pl.csv",
+               "City\r\n\xA3\xF3"
+               "d\xBC\r\nKrak\xF3w\r\n");
+    ASSERT_EQ(run({"--import", "pl.csv", "-o", "PL", "--charset", "ISO-8859-2"}), 0) << err();
+    EXPECT_EQ(readBook(dir_.read("PL.FON")).entries.at(0).city,
+              "L\xA2"
+              "dz");  // ó is 437's
+    EXPECT_EQ(err().find("read as"), std::string::npos) << err();
+
+    ASSERT_EQ(run({"--import", "pl.csv", "-o", "GUESS"}), 0) << err();
+    EXPECT_TRUE(err().starts_with("telidx: pl.csv: read as ")) << err();
+    EXPECT_NE(err().find("; --charset=NAME names another)\n"), std::string::npos) << err();
+    EXPECT_EQ(readBook(dir_.read("GUESS.FON")).entries.at(1).city.find('?'), std::string::npos);
+
+    EXPECT_EQ(run({"--import", "pl.csv", "-o", "NONE", "--charset", "NO-SUCH"}), 1);
+    EXPECT_EQ(err(),
+              "telidx: pl.csv: the character set NO-SUCH is not known to this system (iconv "
+              "--list names those it knows)\n");
+}
+
+TEST_F(Commands, ExportOfAProtectedBookIsTheOwnersAlone) {
+    struct UsualUmask {
+        mode_t before = ::umask(022);
+        ~UsualUmask() { ::umask(before); }
+    } usualUmask;
+    dir_.write("LOCKED.FON", bookFile({contacts::testing::kKari}, "plain secret"));
+    dir_.write("OPEN.FON", bookFile({contacts::testing::kKari}));
+    typed_ = {"plain secret"};
+    ASSERT_EQ(run({"--export-csv", "LOCKED.FON", "-o", "locked.csv"}), 0) << err();
+    ASSERT_EQ(run({"--export-csv", "OPEN.FON", "-o", "open.csv"}), 0) << err();
+    const auto permissions = [this](const char* name) {
+        return std::filesystem::status(dir_ / name).permissions() & std::filesystem::perms::all;
+    };
+    using std::filesystem::perms;
+    EXPECT_EQ(permissions("locked.csv"), perms::owner_read | perms::owner_write);
+    EXPECT_EQ(permissions("open.csv"),
+              perms::owner_read | perms::owner_write | perms::group_read | perms::others_read);
+}
+
 TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
     struct UsualUmask {
         mode_t before = ::umask(022);
@@ -368,8 +488,8 @@ TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
     ASSERT_EQ(run({"--import", "in.csv", "-o", "LOCKED.FON", "--password"}), 0) << err();
     EXPECT_EQ(prompts_,
               (std::vector<std::string>{"Password for LOCKED.FON: ", "The same password again: "}));
-    EXPECT_NE(err().find("note: the password holds letters"), std::string::npos);
-    const PhoneBookText book = readPhoneBookText(dir_.read("LOCKED.FON"));
+    EXPECT_NE(err().find("note: LOCKED.FON: the password holds letters"), std::string::npos);
+    const BookRead book = readBook(dir_.read("LOCKED.FON"));
     EXPECT_TRUE(phonebook::isDigestLine(book.passwordLine));
     // The program's password entry types Ø as O and ø as o.
     EXPECT_TRUE(phonebook::passwordMatches(book.passwordLine, "Ol og brod"));
@@ -390,12 +510,12 @@ TEST_F(Commands, ImportWithAPasswordProtectsTheNewBook) {
 
     typed_ = {"one", "two"};
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
-    EXPECT_EQ(err(), "telidx: the two passwords differ; nothing was written\n");
+    EXPECT_EQ(err(), "telidx: OTHER.FON: the two passwords differ; nothing was written\n");
     typed_ = {"王", "王"};
     EXPECT_EQ(run({"--import", "in.csv", "-o", "OTHER.FON", "--password"}), 1);
     EXPECT_EQ(err(),
-              "telidx: the password holds a character that the program's password entry "
-              "cannot take\n");
+              "telidx: OTHER.FON: the password holds a character that the program's password "
+              "entry cannot take\n");
     EXPECT_FALSE(dir_.exists("OTHER.FON"));
 }
 
@@ -417,8 +537,8 @@ TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
     dir_.write("big.csv", csvOf(250));
     EXPECT_EQ(run({"--import", "big.csv", "-o", "BIG.FON"}), 1);
     EXPECT_EQ(err(),
-              "telidx: big.csv holds 250 contacts; a phone book holds at most 100. Add --split "
-              "to write BIG1.FON to BIG3.FON, 3 files of up to 100 entries each\n");
+              "telidx: big.csv holds more than 100 contacts; a phone book holds at most 100. Add "
+              "--split to write BIG1.FON, BIG2.FON, ... of up to 100 entries each\n");
     EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
 
     ASSERT_EQ(run({"--import", "big.csv", "-o", "BIG.FON", "--split"}), 0) << err();
@@ -426,7 +546,7 @@ TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
     int next = 1;
     for (const std::string_view name : {"BIG1", "BIG2", "BIG3"}) {
         EXPECT_TRUE(loadFinds(dir_.path(), name)) << name;
-        const PhoneBookText book = readPhoneBookText(dir_.read(std::string(name) + ".FON"));
+        const BookRead book = readBook(dir_.read(std::string(name) + ".FON"));
         EXPECT_EQ(book.passwordLine, "NOPASSWORD");
         EXPECT_EQ(book.entries.size(), name == "BIG3" ? 50u : 100u);
         for (const PhoneEntry& entry : book.entries) {
@@ -439,7 +559,7 @@ TEST_F(Commands, MoreThanAHundredContactsAreRefusedUnlessSplit) {
 TEST_F(Commands, ExactlyAHundredContactsNeedNoSplit) {
     dir_.write("full.csv", csvOf(100));
     ASSERT_EQ(run({"--import", "full.csv", "-o", "FULL"}), 0) << err();
-    EXPECT_EQ(readPhoneBookText(dir_.read("FULL.FON")).entries.size(), 100u);
+    EXPECT_EQ(readBook(dir_.read("FULL.FON")).entries.size(), 100u);
     dir_.write("one.csv", csvOf(1));
     ASSERT_EQ(run({"--import", "one.csv", "-o", "ONE", "--split"}), 0) << err();
     EXPECT_TRUE(dir_.exists("ONE1.FON"));
@@ -449,8 +569,8 @@ TEST_F(Commands, SplitNamesMustStayNamesTheLoadCanFind) {
     dir_.write("big.csv", csvOf(1001));
     EXPECT_EQ(run({"--import", "big.csv", "-o", "SEVENCH.FON", "--split"}), 1);
     EXPECT_EQ(err(),
-              "telidx: with 11 numbered files the name may have at most 6 characters, so that "
-              "SEVENCH11.FON is one the load can find\n");
+              "telidx: with 10 numbered files the name may have at most 6 characters, so that "
+              "SEVENCH10.FON is one the load can find\n");
     EXPECT_EQ(files(), std::vector<std::string>{"big.csv"});
 }
 
@@ -477,12 +597,16 @@ TEST_F(Commands, ImportWritesOnlyNewFilesWithNamesTheLoadCanFind) {
 TEST_F(Commands, TextThatIsNotContactsLeavesNoFileBehind) {
     dir_.write("broken.vcf", "BEGIN:VCARD\r\nFN:One\r\nEND:VCARD\r\nBEGIN:VCARD\r\nFN:Two\r\n");
     EXPECT_EQ(run({"--import", "broken.vcf", "-o", "NEW.FON"}), 1);
-    EXPECT_EQ(err(), "telidx: broken.vcf: line 4: this vCard has no END:VCARD\n");
-    dir_.write("broken.csv", "Company,First Name\r\n");
+    // The report of each contact is written as it is read, before the error.
+    EXPECT_EQ(err(),
+              "contact 1 (One):\n  Last Name: the card's formatted name (it has no N)\n"
+              "telidx: broken.vcf: line 4: this vCard has no END:VCARD\n");
+    dir_.write("broken.csv", "Kundennummer,Farbe\r\n1,rot\r\n");
     EXPECT_EQ(run({"--import", "broken.csv", "-o", "NEW.FON"}), 1);
     EXPECT_TRUE(
-        err().starts_with("telidx: broken.csv: line 1: the header row does not "
-                          "name Last Name"))
+        err().starts_with("telidx: broken.csv: line 1: the header row names no column the "
+                          "import knows (it names \"Kundennummer\", \"Farbe\"); it knows "
+                          "Company, First Name, Last Name,"))
         << err();
     EXPECT_EQ(files(), (std::vector<std::string>{"broken.csv", "broken.vcf"}));
 }
@@ -526,7 +650,7 @@ TEST_F(Commands, HelpShowsEveryFormAndOption) {
          {"Usage: telidx [OPTION]...\n",
           "\n  or:  telidx --export-vcard=BOOK [--vcard-version=3.0] [-o FILE]\n",
           "\n  or:  telidx --export-csv=BOOK [-o FILE]\n",
-          "\n  or:  telidx --import=FILE -o NAME.FON [--password] [--split]\n",
+          "\n  or:  telidx --import=FILE -o NAME.FON [--password] [--split] [--charset=NAME]\n",
           "\n  -o, --output=FILE  ", "\n      --export-vcard=BOOK  ", "\n      --split  "}) {
         EXPECT_NE(help.find(line), std::string::npos) << line;
     }
