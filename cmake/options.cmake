@@ -21,10 +21,15 @@ function(telidx_add_library name)
   telidx_set_options(${name})
 endfunction()
 
-# telidx_add_executable(name SOURCES...)
+# telidx_add_executable(name SOURCES...): every function the program calls
+# in a shared library is bound as it starts (and the table then made
+# read-only), never at its first call: the dynamic linker's resolver saves
+# the vector registers on the stack, and with them whatever a copy had
+# left there, a password among them.
 function(telidx_add_executable name)
   add_executable(${name} ${ARGN})
   telidx_set_options(${name})
+  target_link_options(${name} PRIVATE -Wl,-z,relro,-z,now)
 endfunction()
 
 # telidx_add_program(name SOURCES...): one of the two installed programs,
