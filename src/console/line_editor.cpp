@@ -2,14 +2,13 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
-
-#include "text/secret.h"
+#include <utility>
 
 namespace telidx::console {
 
-void LineEditor::wipe() noexcept {
-    text::wipe(text_);
+text::SecretText LineEditor::take() {
     cursor_ = 0;
+    return std::move(text_);
 }
 
 LineEditor::Outcome LineEditor::handleKey(const Key& key) {
@@ -28,7 +27,7 @@ LineEditor::Outcome LineEditor::handleKey(const Key& key) {
                 cursor_ = text_.size();
                 break;
             case scan::kDelete:
-                if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+                if (cursor_ < text_.size()) text_.erase(cursor_);
                 break;
             case scan::kInsert:
                 insert_ = !insert_;
@@ -44,7 +43,7 @@ LineEditor::Outcome LineEditor::handleKey(const Key& key) {
         case 8:
         case 127:
             if (cursor_ > 0) {
-                text_.erase(cursor_ - 1, 1);
+                text_.erase(cursor_ - 1);
                 --cursor_;
             }
             return Outcome::Editing;
@@ -75,9 +74,9 @@ LineEditor::Outcome LineEditor::insertCharacter(const Key& key) {
     }
     const char c = static_cast<char>(key.character);
     if (!insert_ && cursor_ < text_.size()) {
-        text_[cursor_++] = c;
+        text_.replace(cursor_++, c);
     } else {
-        text_.insert(cursor_++, 1, c);
+        text_.insert(cursor_++, c);
     }
     return Outcome::Editing;
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
 #include <string_view>
 #include <utility>
 
@@ -14,9 +13,10 @@
 #include "phonebook/password.h"
 #include "phonebook/phone_book.h"
 #include "phonebook/phone_config.h"
+#include "phonebook/text_lines.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "text/secret.h"
+#include "text/secret_text.h"
 
 namespace telidx::screen_kit {
 
@@ -37,16 +37,15 @@ struct ProgramState {
     // save or load; a termination signal then saves it to SAVEDnnn.FON.
     bool bookChanged = false;
     // The password line of the file the book was loaded from, reused for that
-    // emergency save so the file opens with the same password.
-    std::string loadedPasswordLine{phonebook::kNoPassword};
+    // emergency save so the file opens with the same password. It may be an
+    // earlier file's plain password (kept when there was no memory to hash
+    // it), and is held as one.
+    text::SecretText loadedPasswordLine{phonebook::kNoPassword};
 
-    // Replaces loadedPasswordLine. The old line may be an earlier file's
-    // plain password (kept when there was no memory to hash it): it is wiped
-    // first, so no freed buffer holds it.
-    void keepPasswordLine(std::string_view line) {
-        text::wipe(loadedPasswordLine);
-        loadedPasswordLine.assign(line);
-    }
+    // Replaces loadedPasswordLine; the old line is wiped. A file's password
+    // line is never longer than a typed line, and always fits.
+    static_assert(phonebook::kLongestTypedLine <= text::SecretText::kCapacity);
+    void keepPasswordLine(std::string_view line) { loadedPasswordLine = text::SecretText(line); }
 };
 
 }  // namespace telidx::screen_kit

@@ -31,9 +31,9 @@ std::vector<std::string> saveNames() {
 EmergencySave saveUnsavedBook(screen_kit::ProgramState& state) {
     if (!state.bookChanged) return {};
     // The password line may be an earlier file's plain password.
-    std::string bytes = phonebook::phoneBookFileText(state.loadedPasswordLine, state.book);
+    std::string bytes = phonebook::phoneBookFileText(state.loadedPasswordLine.view(), state.book);
     const text::WipeOnExit wipeBytes(bytes);
-    const platform::NewFileMode mode = state.loadedPasswordLine == phonebook::kNoPassword
+    const platform::NewFileMode mode = state.loadedPasswordLine.view() == phonebook::kNoPassword
                                            ? platform::NewFileMode::Usual
                                            : platform::NewFileMode::OwnerOnly;
     std::optional<std::string> name;

@@ -23,7 +23,7 @@ struct Ending {
 // A screen the program was ended on may show entries; those of a book from
 // (or saved to) a protected file are not left in the terminal.
 console::LastScreen lastScreenOf(const Ending& ending, const screen_kit::ProgramState& state) {
-    const bool protectedBook = state.loadedPasswordLine != phonebook::kNoPassword;
+    const bool protectedBook = state.loadedPasswordLine.view() != phonebook::kNoPassword;
     return ending.saveBook && protectedBook ? console::LastScreen::Cleared
                                             : console::LastScreen::Kept;
 }

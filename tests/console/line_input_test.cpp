@@ -131,7 +131,7 @@ TEST_F(ConsoleTest, HiddenEntryNeverReachesTheScreen) {
     keys("Secret1<Enter>");
     console().setColor(7, 0);
     console().locate(4, 2);
-    EXPECT_EQ(console().inputHidden("", PromptForm::Plain, Colours{0, 0}), "Secret1");
+    EXPECT_EQ(console().inputHidden("", PromptForm::Plain, Colours{0, 0}).view(), "Secret1");
     const Screen& screen = console().screen();
     for (int row = 1; row <= Screen::kRows; ++row) {
         EXPECT_EQ(screen.rowText(row).find_first_not_of(' '), std::string::npos) << row;

@@ -44,7 +44,7 @@ TEST_F(EmergencySaveTest, TakesTheFirstFreeNumberAndNeverAnExistingFile) {
 }
 
 TEST_F(EmergencySaveTest, ABookFromAProtectedFileKeepsItsPassword) {
-    state().loadedPasswordLine = phonebook::makePasswordLine("sesame").value();
+    state().keepPasswordLine(phonebook::makePasswordLine("sesame").value());
     state().bookChanged = true;
     ASSERT_EQ(saveUnsavedBook(state()).fileName, "SAVED001.FON");
     const std::string saved = dir().read("SAVED001.FON");
@@ -167,7 +167,7 @@ TEST_F(EmergencySaveTest, ABookFromAProtectedFileIsSavedForItsOwnerAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.passwordLine);
-        state().loadedPasswordLine = c.passwordLine;
+        state().keepPasswordLine(c.passwordLine);
         state().bookChanged = true;
         const std::string name = saveUnsavedBook(state()).fileName;
         EXPECT_EQ(testing::modeOf(dir() / name), c.mode);
