@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "charset/transliteration.h"
+#include "text/secret.h"
 #include "text/utf8.h"
 
 namespace telidx::terminal {
@@ -239,6 +240,8 @@ void KeyDecoder::decode() {
         used += step.length;
     }
     partial_.erase(0, used);
+    // The bytes decoded may have been a password.
+    text::wipeSpare(partial_);
 }
 
 void KeyDecoder::flushPending() {
@@ -246,6 +249,7 @@ void KeyDecoder::flushPending() {
     // The bytes were typed, not sent as one sequence: an Esc key, then the
     // rest as keys of their own. An unfinished character is refused.
     std::string rest = std::move(partial_);
+    const text::WipeOnExit wipeRest(rest);
     partial_.clear();
     std::size_t start = 0;
     if (rest[0] == kEsc) {

@@ -10,6 +10,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -962,6 +963,8 @@ void TerminfoTerminal::State::waitForInput(int timeoutMs) {
         const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
         if (n > 0) {
             decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            // What was typed may be a password: no copy stays on the stack.
+            explicit_bzero(buffer.data(), static_cast<std::size_t>(n));
             if (decoder_.hasPartial()) partialSince_ = SteadyClock::now();
             ringForRefused();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
