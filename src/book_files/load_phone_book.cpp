@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "book_files/rescue_file.h"
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
 #include "text/field_reader.h"
@@ -195,6 +196,8 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
 
     phonebook::PhoneBook loaded = state.book;
     const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(file, loaded);
+    // The book replaced may hold changes never saved: they are kept first.
+    rescueUnsavedBook(state);
     state.book = std::move(loaded);
     state.bookChanged = false;
     // A plain line stays as the file holds it only when there was no memory

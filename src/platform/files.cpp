@@ -474,6 +474,11 @@ bool Directory::holds(std::string_view name) const {
     return spellingIn(path_, name).exists;
 }
 
+void Directory::remove(std::string_view name) const {
+    diskName(name);
+    if (::unlink(find(name).c_str()) != 0 && errno != ENOENT) failWithErrno(errno);
+}
+
 std::string Directory::listing(std::string_view pattern, ListingForm form) const {
     return listDirectory(path_, pattern, form);
 }

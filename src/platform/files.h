@@ -72,6 +72,9 @@ class Directory {
                                                    std::string_view bytes, NewFileMode mode) const;
     // True when any directory entry has the name (in any letter case).
     bool holds(std::string_view name) const;
+    // Removes the entry the name stands for (as find gives it); a name that
+    // no entry holds is no failure. Throws Failure.
+    void remove(std::string_view name) const;
     // The listing of the files matching a DOS wildcard. Throws Failure when
     // the directory cannot be read.
     std::string listing(std::string_view pattern, ListingForm form) const;

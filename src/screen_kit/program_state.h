@@ -6,8 +6,10 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "phonebook/password.h"
@@ -34,13 +36,18 @@ struct ProgramState {
     bool modemInitialised = false;
 
     // The book holds entries typed, changed, deleted or sorted since the last
-    // save or load; a termination signal then saves it to SAVEDnnn.FON.
+    // save or load; a quit, a load over it or a termination signal then saves
+    // it to SAVEDnnn.FON.
     bool bookChanged = false;
     // The password line of the file the book was loaded from, reused for that
-    // emergency save so the file opens with the same password. It may be an
+    // rescue file so the file opens with the same password. It may be an
     // earlier file's plain password (kept when there was no memory to hash
     // it), and is held as one.
     text::SecretText loadedPasswordLine{phonebook::kNoPassword};
+
+    // Lines for standard error once the screens are closed: where a book
+    // with unsaved changes went when a quit or a load left it.
+    std::vector<std::string> closingLines;
 
     // Replaces loadedPasswordLine; the old line is wiped. A file's password
     // line is never longer than a typed line, and always fits.
