@@ -14,7 +14,10 @@ function(telidx_set_options target)
 endfunction()
 
 # telidx_add_library(name SOURCES...): a static library of the project's,
-# its headers found as "folder/name.h" from src/.
+# its headers found as "folder/name.h" from src/: that folder is what a user
+# of any library needs to include its headers, so it is the one include
+# path they export. Each library's own target_link_libraries says which
+# layers its headers use (PUBLIC) and which only its sources (PRIVATE).
 function(telidx_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
