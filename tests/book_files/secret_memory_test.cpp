@@ -132,7 +132,16 @@ class HeapWatch {
     };
     static constexpr std::size_t kHeader = sizeof(Block);
 
-    HeapWatch() { held_.next = held_.previous = &held_; }
+    // The search runs once before any watch: a first call may go through
+    // the dynamic linker's resolver (a sanitizer's interceptor binds its
+    // own calls lazily), which saves the vector registers on the stack, and
+    // with them whatever the code under watch last copied through them.
+    HeapWatch() {
+        held_.next = held_.previous = &held_;
+        Secret none;
+        none.size = kPiece;
+        holdsPieceOf(none.bytes.data(), none.bytes.size(), none);
+    }
 
     void store(std::size_t place, std::string_view secret) {
         secrets_[place].size = std::min(secret.size(), secrets_[place].bytes.size());
@@ -162,7 +171,14 @@ class StackWatch {
     // KiB, on the stack).
     static constexpr std::size_t kDepth = 256 * 1024;
 
-    StackWatch() : bytes_(kDepth), memory_(::open("/proc/self/mem", O_RDONLY | O_CLOEXEC)) {}
+    // Its read is made once at the start, for the reason HeapWatch's search
+    // is.
+    StackWatch() : bytes_(kDepth), memory_(::open("/proc/self/mem", O_RDONLY | O_CLOEXEC)) {
+        if (memory_ >= 0) {
+            [[maybe_unused]] const ssize_t read =
+                ::pread(memory_, bytes_.data(), 1, reinterpret_cast<std::uintptr_t>(bytes_.data()));
+        }
+    }
     StackWatch(const StackWatch&) = delete;
     StackWatch& operator=(const StackWatch&) = delete;
     ~StackWatch() {
