@@ -14,17 +14,25 @@ function(telidx_set_options target)
 endfunction()
 
 # telidx_add_library(name SOURCES...): a static library of the project's,
-# its headers found as "folder/name.h" from src/.
+# its headers found as "folder/name.h" from src/: that folder is what a user
+# of any library needs to include its headers, so it is the one include
+# path they export. Each library's own target_link_libraries says which
+# layers its headers use (PUBLIC) and which only its sources (PRIVATE).
 function(telidx_add_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   telidx_set_options(${name})
 endfunction()
 
-# telidx_add_executable(name SOURCES...)
+# telidx_add_executable(name SOURCES...): every function the program calls
+# in a shared library is bound as it starts (and the table then made
+# read-only), never at its first call: the dynamic linker's resolver saves
+# the vector registers on the stack, and with them whatever a copy had
+# left there, a password among them.
 function(telidx_add_executable name)
   add_executable(${name} ${ARGN})
   telidx_set_options(${name})
+  target_link_options(${name} PRIVATE -Wl,-z,relro,-z,now)
 endfunction()
 
 # telidx_add_program(name SOURCES...): one of the two installed programs,

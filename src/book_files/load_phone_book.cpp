@@ -10,10 +10,12 @@
 #include <variant>
 #include <vector>
 
+#include "book_files/rescue_file.h"
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
 #include "text/field_reader.h"
 #include "text/secret.h"
+#include "text/secret_text.h"
 
 namespace telidx::book_files {
 namespace {
@@ -81,15 +83,24 @@ struct Access {
     std::optional<std::string> digest;
 };
 
+// The typed password, checked against the line and gone before anything
+// else is shown.
+Access checkTypedPassword(console::Console& console, std::string_view passwordLine) {
+    const text::SecretText typed =
+        console.inputHidden("", PromptForm::Plain, console::Colours{0, 0});
+    if (!phonebook::passwordMatches(passwordLine, typed.view())) return {};
+    if (phonebook::isDigestLine(passwordLine)) return {true, std::nullopt};
+    return {true, phonebook::makePasswordLine(typed.view())};
+}
+
 // Asks for the password without echo; after "ACCESS DENIED", not granted.
 Access askForPassword(console::Console& console, std::string_view passwordLine) {
     console.printLine("THIS FILE IS PASSWORD PROTECTED...");
     console.printLine("INPUT THE PASSWORD. NOTE THAT THE PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(console.cursorRow() - 1, 2);
-    std::string typed = console.inputHidden("", PromptForm::Plain, console::Colours{0, 0});
-    const text::WipeOnExit wipeTyped(typed);
-    if (!phonebook::passwordMatches(passwordLine, typed)) {
+    Access access = checkTypedPassword(console, passwordLine);
+    if (!access.granted) {
         console.setColor(25, 8);
         console.printLine("ACCESS DENIED");
         console.setColor(9, 8);
@@ -97,10 +108,8 @@ Access askForPassword(console::Console& console, std::string_view passwordLine) 
         // An Enter pressed while the password was checked does not take
         // the refusal away unseen.
         console.waitKey(console::TypeAhead::Drop);
-        return {};
     }
-    if (phonebook::isDigestLine(passwordLine)) return {true, std::nullopt};
-    return {true, phonebook::makePasswordLine(typed)};
+    return access;
 }
 
 std::string incompleteMessage(int count) {
@@ -187,6 +196,8 @@ screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state) {
 
     phonebook::PhoneBook loaded = state.book;
     const phonebook::EntriesRead read = phonebook::readPhoneBookEntries(file, loaded);
+    // The book replaced may hold changes never saved: they are kept first.
+    rescueUnsavedBook(state);
     state.book = std::move(loaded);
     state.bookChanged = false;
     // A plain line stays as the file holds it only when there was no memory

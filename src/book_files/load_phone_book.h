@@ -11,7 +11,8 @@ namespace telidx::book_files {
 // loads the entries. Only a file that was found, opened and read replaces
 // the book; a file cut short replaces it with what it holds and says so,
 // and a file of more than 100 entries gives its first 100 and says how many
-// it holds.
+// it holds. A book with unsaved changes goes to a rescue file before it is
+// replaced (rescue_file.h).
 // Returns MainMenu.
 screen_kit::Destination loadPhoneBook(screen_kit::ProgramState& state);
 

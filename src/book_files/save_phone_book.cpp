@@ -9,7 +9,7 @@
 #include "phonebook/password.h"
 #include "phonebook/phone_book_file.h"
 #include "text/ascii.h"
-#include "text/secret.h"
+#include "text/secret_text.h"
 
 namespace telidx::book_files {
 namespace {
@@ -26,9 +26,9 @@ std::string askPassword(console::Console& console) {
     console.printLine("INPUT PASSWORD YOU WANT TO USE. NOTE THAT PASSWORD WILL NOT ECHO.");
     console.printLine("[..........]");
     console.locate(4, 2);
-    std::string password = console.inputHidden("", PromptForm::Plain, console::Colours{0, 0});
-    const text::WipeOnExit wipePassword(password);
-    std::optional<std::string> line = phonebook::makePasswordLine(password);
+    const text::SecretText password =
+        console.inputHidden("", PromptForm::Plain, console::Colours{0, 0});
+    std::optional<std::string> line = phonebook::makePasswordLine(password.view());
     if (!line) platform::failWithErrno(ENOMEM);
     return std::move(*line);
 }

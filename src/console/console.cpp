@@ -8,7 +8,6 @@
 #include "console/line_editor.h"
 #include "text/field_reader.h"
 #include "text/number_format.h"
-#include "text/secret.h"
 
 namespace telidx::console {
 namespace {
@@ -104,8 +103,8 @@ void Console::runTrapLoop() {
 // ---------------------------------------------------------------------------
 // Line input
 
-std::string Console::readLineInput(std::string_view prompt, PromptForm form, Echo echo,
-                                   TypeAhead typeAhead) {
+text::SecretText Console::readLineInput(std::string_view prompt, PromptForm form, Echo echo,
+                                        TypeAhead typeAhead) {
     screen_.printText(prompt);
     if (form == PromptForm::Question) screen_.printText("? ");
 
@@ -126,7 +125,7 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
         }
         const std::uint64_t scrollsBefore = screen_.scrollCount();
         screen_.locate(start / Screen::kColumns + 1, start % Screen::kColumns + 1);
-        const std::string& text = editor.text();
+        const std::string_view text = editor.text();
         screen_.printText(echo == Echo::Visible ? text : std::string(text.size(), ' '));
         if (finished) return;
         if (shownLength > text.size())
@@ -151,22 +150,18 @@ std::string Console::readLineInput(std::string_view prompt, PromptForm form, Ech
     render(true);
     if (!(promptPending && editor.text().empty())) screen_.lineEnd();
     screen_.setCursorVisible(false);
-    std::string line = editor.text();
-    if (echo == Echo::Hidden) editor.wipe();
-    return line;
+    return editor.take();
 }
 
-std::string Console::readItem(std::string_view prompt, PromptForm form, Echo echo,
-                              TypeAhead typeAhead, Colours redoColours) {
+// Item is std::string, or SecretText for a hidden entry: the item is made
+// from a view into the typed line, which is wiped as it goes.
+template <class Item>
+Item Console::readItem(std::string_view prompt, PromptForm form, Echo echo, TypeAhead typeAhead,
+                       Colours redoColours) {
     for (;;) {
-        std::string line = readLineInput(prompt, form, echo, typeAhead);
-        std::optional<std::string> item = text::parseSingleItem(line);
-        if (echo == Echo::Hidden) text::wipe(line);
-        if (item) {
-            std::string typed = std::move(*item);
-            // A short text is copied, not moved: the place it left is wiped.
-            if (echo == Echo::Hidden) text::wipe(*item);
-            return typed;
+        const text::SecretText line = readLineInput(prompt, form, echo, typeAhead);
+        if (const std::optional<std::string_view> item = text::singleItemView(line.view())) {
+            return Item(*item);
         }
         const Colours entryColours = colours();
         screen_.setColor(redoColours.fg, redoColours.bg);
@@ -178,19 +173,21 @@ std::string Console::readItem(std::string_view prompt, PromptForm form, Echo ech
 }
 
 std::string Console::inputText(std::string_view prompt, PromptForm form, TypeAhead typeAhead) {
-    return readItem(prompt, form, Echo::Visible, typeAhead, colours());
+    return readItem<std::string>(prompt, form, Echo::Visible, typeAhead, colours());
 }
 
-std::string Console::inputHidden(std::string_view prompt, PromptForm form, Colours hidden) {
+text::SecretText Console::inputHidden(std::string_view prompt, PromptForm form, Colours hidden) {
     const Colours readable = colours();
     setColor(hidden.fg, hidden.bg);
-    return readItem(prompt, form, Echo::Hidden, TypeAhead::Keep, readable);
+    return readItem<text::SecretText>(prompt, form, Echo::Hidden, TypeAhead::Keep, readable);
 }
 
 double Console::inputNumber(std::string_view prompt, PromptForm form) {
     for (;;) {
-        const std::string line = readLineInput(prompt, form, Echo::Visible, TypeAhead::Keep);
-        if (const std::optional<double> number = text::parseNumber(line)) return asTyped(*number);
+        const text::SecretText line = readLineInput(prompt, form, Echo::Visible, TypeAhead::Keep);
+        if (const std::optional<double> number = text::parseNumber(line.view())) {
+            return asTyped(*number);
+        }
         screen_.printLine("Redo from start");
     }
 }

@@ -20,6 +20,7 @@
 #include "console/keys.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "text/secret_text.h"
 
 namespace telidx::console {
 
@@ -95,8 +96,9 @@ class Console {
     // cells in the `hidden` colours, which stay in effect, so the typed text
     // is never in the screen model nor sent to the terminal. "Redo from
     // start" is shown in the colours in effect before (the hidden entry's
-    // may be black on black), and the entry is asked again hidden.
-    std::string inputHidden(std::string_view prompt, PromptForm form, Colours hidden);
+    // may be black on black), and the entry is asked again hidden. The text
+    // is never copied on its way here, and no line typed is left behind.
+    text::SecretText inputHidden(std::string_view prompt, PromptForm form, Colours hidden);
     // As inputText; anything but one number is asked again. Empty gives 0.
     double inputNumber(std::string_view prompt, PromptForm form);
 
@@ -124,10 +126,11 @@ class Console {
     // Shows the screen, then drops every key typed and not yet read: in the
     // terminal, the rest of a macro text, trapped keys pending.
     void discardTypeahead();
-    std::string readLineInput(std::string_view prompt, PromptForm form, Echo echo,
-                              TypeAhead typeAhead);
-    std::string readItem(std::string_view prompt, PromptForm form, Echo echo, TypeAhead typeAhead,
-                         Colours redoColours);
+    text::SecretText readLineInput(std::string_view prompt, PromptForm form, Echo echo,
+                                   TypeAhead typeAhead);
+    template <class Item>
+    Item readItem(std::string_view prompt, PromptForm form, Echo echo, TypeAhead typeAhead,
+                  Colours redoColours);
 
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<Clock> clock_;

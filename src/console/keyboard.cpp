@@ -40,10 +40,6 @@ const Keyboard::Trap* Keyboard::findTrap(const Key& key) const {
     return it == traps_.end() ? nullptr : &*it;
 }
 
-bool Keyboard::isTrapped(const Key& key) const {
-    return findTrap(key) != nullptr;
-}
-
 std::optional<Key> Keyboard::receive(const Key& key) {
     if (const Trap* trap = findTrap(key)) {
         pending_.push_back(trap->key);

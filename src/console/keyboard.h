@@ -35,7 +35,6 @@ class Keyboard {
     void enableTrap(const TrapKey& key, TrapAction action);
     // Disarms the trap and drops its pending keys.
     void disableTrap(const TrapKey& key);
-    bool isTrapped(const Key& key) const;
 
     // A key from the terminal: recorded for its trap, or handed to the reads.
     // Returns the key for the reads after macro expansion (nullopt when it
@@ -43,9 +42,7 @@ class Keyboard {
     std::optional<Key> receive(const Key& key);
     // The next key of an expanded macro, if one is being typed.
     std::optional<Key> takeQueued();
-    bool hasQueued() const { return !queue_.empty(); }
 
-    bool hasPendingTrap() const { return !pending_.empty(); }
     // Drops what was typed and is not yet read: the rest of a macro text
     // being typed and the trapped keys whose actions have not run.
     void discardTypeahead();

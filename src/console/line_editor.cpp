@@ -2,19 +2,18 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
-
-#include "text/secret.h"
+#include <utility>
 
 namespace telidx::console {
 
-void LineEditor::wipe() noexcept {
-    text::wipe(text_);
+text::SecretText LineEditor::take() {
     cursor_ = 0;
     forgetTyped();
+    return std::move(text_);
 }
 
 void LineEditor::forgetTyped() noexcept {
-    text::wipe(typed_.overwritten);
+    typed_.overwritten.clear();
     typed_.valid = false;
     typedFollowing_ = 0;
 }
@@ -36,7 +35,7 @@ LineEditor::Outcome LineEditor::handleKey(const Key& key) {
                 cursor_ = text_.size();
                 break;
             case scan::kDelete:
-                if (cursor_ < text_.size()) text_.erase(cursor_, 1);
+                if (cursor_ < text_.size()) text_.erase(cursor_);
                 break;
             case scan::kInsert:
                 insert_ = !insert_;
@@ -53,7 +52,7 @@ LineEditor::Outcome LineEditor::handleKey(const Key& key) {
         case 8:
         case 127:
             if (cursor_ > 0) {
-                text_.erase(cursor_ - 1, 1);
+                text_.erase(cursor_ - 1);
                 --cursor_;
             }
             return Outcome::Editing;
@@ -84,9 +83,10 @@ bool LineEditor::fitsInPlaceOfTyped(std::size_t count) const {
 
 void LineEditor::takeBackTyped() {
     const std::size_t restored = typed_.overwritten.size();
-    text_.erase(typed_.start + restored, typed_.length - restored);
-    std::copy(typed_.overwritten.begin(), typed_.overwritten.end(),
-              text_.begin() + static_cast<std::ptrdiff_t>(typed_.start));
+    for (std::size_t i = restored; i < typed_.length; ++i) text_.erase(typed_.start + restored);
+    for (std::size_t i = 0; i < restored; ++i) {
+        text_.replace(typed_.start + i, typed_.overwritten.view()[i]);
+    }
     cursor_ = typed_.start;
     forgetTyped();
 }
@@ -120,10 +120,10 @@ LineEditor::Outcome LineEditor::insertCharacter(const Key& key) {
     typedFollowing_ = key.following;
     const char c = static_cast<char>(key.character);
     if (!insert_ && cursor_ < text_.size()) {
-        typed_.overwritten.push_back(text_[cursor_]);
-        text_[cursor_++] = c;
+        typed_.overwritten.insert(typed_.overwritten.size(), text_.view()[cursor_]);
+        text_.replace(cursor_++, c);
     } else {
-        text_.insert(cursor_++, 1, c);
+        text_.insert(cursor_++, c);
     }
     ++typed_.length;
     return Outcome::Editing;

@@ -4,22 +4,16 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 #include "console/keys.h"
+#include "text/secret_text.h"
 
 namespace telidx::console {
 
 class LineEditor {
   public:
-    static constexpr std::size_t kMaxLength = 255;
-
-    // The text gets its buffer once, at the full length: a buffer that grew
-    // would give back earlier copies of what was typed (a password) unwiped.
-    LineEditor() {
-        text_.reserve(kMaxLength);
-        typed_.overwritten.reserve(kMaxLength);
-    }
+    static constexpr std::size_t kMaxLength = text::SecretText::kCapacity;
 
     enum class Outcome { Editing, Done, Refused };
     // Enter gives Done; keys with no meaning here change nothing. A character
@@ -30,11 +24,10 @@ class LineEditor {
     // and the cursor is still behind it; else it is Refused.
     Outcome handleKey(const Key& key);
 
-    const std::string& text() const { return text_; }
+    std::string_view text() const { return text_.view(); }
     std::size_t cursor() const { return cursor_; }
-    bool insertMode() const { return insert_; }
-    // Wipes and empties the text.
-    void wipe() noexcept;
+    // The line typed, handed over whole; the editor is left empty.
+    text::SecretText take();
 
   private:
     // The character typed last: where its bytes are and what they wrote
@@ -43,7 +36,7 @@ class LineEditor {
         bool valid = false;
         std::size_t start = 0;
         std::size_t length = 0;
-        std::string overwritten;  // the bytes its first ones replaced
+        text::SecretText overwritten;  // the bytes its first ones replaced
     };
 
     Outcome insertCharacter(const Key& key);
@@ -54,7 +47,9 @@ class LineEditor {
     void takeBackTyped();
     void forgetTyped() noexcept;
 
-    std::string text_;
+    // Any line may be a password: its text is wiped however the input ends
+    // (a signal included), and no edit leaves a copy behind.
+    text::SecretText text_;
     std::size_t cursor_ = 0;
     bool insert_ = true;
     // Keys still to come of a refused character typed as several.

@@ -643,6 +643,11 @@ std::optional<std::string> Directory::firstHeld(std::span<const std::string> nam
     return std::nullopt;
 }
 
+void Directory::remove(std::string_view name) const {
+    diskName(name);
+    if (::unlink(find(name).c_str()) != 0 && errno != ENOENT) failWithErrno(errno);
+}
+
 std::string Directory::listing(std::string_view pattern, ListingForm form) const {
     return listDirectory(path_, pattern, form);
 }

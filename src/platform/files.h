@@ -187,6 +187,9 @@ class Directory {
     // holds in any letter case, found in one reading of the directory;
     // nullopt when none is held.
     std::optional<std::string> firstHeld(std::span<const std::string> names) const;
+    // Removes the entry the name stands for (as find gives it); a name that
+    // no entry holds is no failure. Throws Failure.
+    void remove(std::string_view name) const;
     // The listing of the files matching a DOS wildcard. Throws Failure when
     // the directory cannot be read.
     std::string listing(std::string_view pattern, ListingForm form) const;

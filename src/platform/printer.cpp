@@ -70,8 +70,12 @@ Command spoolerCommand(const std::filesystem::path& spooler, const PortName& nam
 // The first line the spooler wrote on its standard error ("lp: Error - no
 // default destination available."), as a tail for the message; control
 // bytes become blanks.
+// The spooler's first line, as code page 437 text for the screen: it writes
+// in the system's character set, UTF-8, whose bytes would otherwise show as
+// PC glyphs (a frame's corner for an é); what has no PC form, or is no
+// UTF-8, becomes "?".
 std::string spoolerSays(const std::string& errorText) {
-    std::string line = errorText.substr(0, errorText.find_first_of("\r\n"));
+    std::string line = text::cp437::fromUtf8(errorText.substr(0, errorText.find_first_of("\r\n")));
     for (char& c : line) {
         if (static_cast<unsigned char>(c) < 32) c = ' ';
     }

@@ -9,14 +9,16 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/console.h"
 #include "phonebook/password.h"
 #include "phonebook/phone_book.h"
 #include "phonebook/phone_config.h"
+#include "phonebook/text_lines.h"
 #include "platform/files.h"
 #include "platform/printer.h"
-#include "text/secret.h"
+#include "text/secret_text.h"
 
 namespace telidx::screen_kit {
 
@@ -34,19 +36,23 @@ struct ProgramState {
     bool modemInitialised = false;
 
     // The book holds entries typed, changed, deleted or sorted since the last
-    // save or load; a termination signal then saves it to SAVEDnnn.FON.
+    // save or load; a quit, a load over it or a termination signal then saves
+    // it to SAVEDnnn.FON.
     bool bookChanged = false;
     // The password line of the file the book was loaded from, reused for that
-    // emergency save so the file opens with the same password.
-    std::string loadedPasswordLine{phonebook::kNoPassword};
+    // rescue file so the file opens with the same password. It may be an
+    // earlier file's plain password (kept when there was no memory to hash
+    // it), and is held as one.
+    text::SecretText loadedPasswordLine{phonebook::kNoPassword};
 
-    // Replaces loadedPasswordLine. The old line may be an earlier file's
-    // plain password (kept when there was no memory to hash it): it is wiped
-    // first, so no freed buffer holds it.
-    void keepPasswordLine(std::string_view line) {
-        text::wipe(loadedPasswordLine);
-        loadedPasswordLine.assign(line);
-    }
+    // Lines for standard error once the screens are closed: where a book
+    // with unsaved changes went when a quit or a load left it.
+    std::vector<std::string> closingLines;
+
+    // Replaces loadedPasswordLine; the old line is wiped. A file's password
+    // line is never longer than a typed line, and always fits.
+    static_assert(phonebook::kLongestTypedLine <= text::SecretText::kCapacity);
+    void keepPasswordLine(std::string_view line) { loadedPasswordLine = text::SecretText(line); }
 };
 
 }  // namespace telidx::screen_kit

@@ -1,6 +1,7 @@
 // Routing between the screens of TELIDX.
 #include "telidx/dispatcher.h"
 
+#include "book_files/rescue_file.h"
 #include "macros/macro_screen.h"
 #include "process/exit_status.h"
 #include "telidx/menus.h"
@@ -32,7 +33,7 @@ int runTelidx(screen_kit::ProgramState& state) {
     const ConfigurationStatus status =
         loadConfiguration(state.console, state.directory, state.modem);
     if (status != ConfigurationStatus::Loaded) return exitStatusFor(status);
-    showTitleScreen(state.console);
+    showTitleScreen(state.console, book_files::takeRescueNotice(state.directory));
     runFromMainMenu(state);
     return process::kExitSuccess;
 }

@@ -7,7 +7,8 @@
 
 namespace telidx::app {
 
-// Start-up, the title screen, then menu rounds until the user quits.
+// Start-up, the title screen (telling of a rescue file the last run wrote
+// when it was ended), then menu rounds until the user quits.
 // Returns the exit status.
 int runTelidx(screen_kit::ProgramState& state);
 

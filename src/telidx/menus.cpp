@@ -5,6 +5,7 @@
 #include <string>
 
 #include "book_files/load_phone_book.h"
+#include "book_files/rescue_file.h"
 #include "book_files/save_phone_book.h"
 #include "dialer/dialer_listing.h"
 #include "editing/alphabetize.h"
@@ -86,12 +87,13 @@ Destination runEditMenu(screen_kit::ProgramState& state) {
 Destination confirmQuit(screen_kit::ProgramState& state) {
     console::Console& console = state.console;
     console.locate(19, 3);
-    // Quitting loses unsaved changes: then only what is typed once the
-    // question shows answers it.
+    // Quitting leaves unsaved changes (to a rescue file): then only what is
+    // typed once the question shows answers it.
     const std::string answer =
         console.inputText("DO YOU REALLY WANT TO QUIT", console::PromptForm::Question,
                           state.bookChanged ? console::TypeAhead::Drop : console::TypeAhead::Keep);
     if (text::answersNo(answer)) return Destination::MainMenu;
+    book_files::rescueUnsavedBook(state);
     console.setColor(7, 0);
     console.clearScreen();
     return Destination::Quit;

@@ -19,7 +19,8 @@ screen_kit::Destination runMainMenu(screen_kit::ProgramState& state);
 screen_kit::Destination runEditMenu(screen_kit::ProgramState& state);
 
 // "DO YOU REALLY WANT TO QUIT": N or n returns to the main menu; anything
-// else clears the screen and quits.
+// else saves a book with unsaved changes to a rescue file (rescue_file.h),
+// clears the screen and quits.
 screen_kit::Destination confirmQuit(screen_kit::ProgramState& state);
 
 }  // namespace telidx::app

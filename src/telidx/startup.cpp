@@ -95,7 +95,7 @@ int exitStatusFor(ConfigurationStatus status) {
     return status == ConfigurationStatus::Loaded ? process::kExitSuccess : process::kExitFailure;
 }
 
-void showTitleScreen(console::Console& console) {
+void showTitleScreen(console::Console& console, const std::optional<std::string>& notice) {
     console.setColor(7, 0);
     console.clearScreen();
     for (int i = 0; i <= 4; ++i) {
@@ -113,6 +113,11 @@ void showTitleScreen(console::Console& console) {
     console.setColor(15, 8);
     console.locate(23, 3);
     console.printLine("PRESS ANY KEY TO CONTINUE...");
+    if (notice) {
+        console.setColor(14, 8);
+        console.locate(console::Screen::kRows, 3);
+        console.printText(*notice);
+    }
     console.waitKey();
 }
 

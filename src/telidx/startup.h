@@ -2,6 +2,9 @@
 // modem settings, and the title screen.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "console/console.h"
 #include "phonebook/phone_config.h"
 #include "platform/files.h"
@@ -25,7 +28,9 @@ ConfigurationStatus loadConfiguration(console::Console& console,
 // failure unless PHONE.CFG was loaded, so that a script can tell.
 int exitStatusFor(ConfigurationStatus status);
 
-// The five shaded frames, PHONE BOOK in block letters, "V2.0" and a key.
-void showTitleScreen(console::Console& console);
+// The five shaded frames, PHONE BOOK in block letters, "V2.0" and a key;
+// a notice (of a rescue file) on the last row.
+void showTitleScreen(console::Console& console,
+                     const std::optional<std::string>& notice = std::nullopt);
 
 }  // namespace telidx::app

@@ -18,8 +18,10 @@ using ProgramBody = std::function<int(screen_kit::ProgramState&)>;
 // last two cases a book with unsaved changes goes to SAVEDnnn.FON first.
 // The console is finished in every case (the last screen cleared when the
 // program was ended with a book from a protected file, whose entries it may
-// show), and then the failure and the emergency save are told on errors, one
-// line each.
+// show), and then the failure, the rescue files written on the way (a quit or
+// a load over an unsaved book) and the one of the end are told on errors,
+// one line each. A rescue after a termination signal other than SIGINT is
+// noted for the next start too, which tells of it on the title screen.
 int runTelidxProgram(screen_kit::ProgramState& state, process::TextOutput& errors,
                      const ProgramBody& body);
 int runTelidxProgram(screen_kit::ProgramState& state, process::TextOutput& errors);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "charset/transliteration.h"
+#include "text/secret.h"
 #include "text/utf8.h"
 
 namespace telidx::terminal {
@@ -271,7 +272,7 @@ std::optional<KeyDecoder::TimePoint> KeyDecoder::deadline() const {
 }
 
 void KeyDecoder::discard() {
-    held_.clear();
+    text::wipe(held_);
     keys_.clear();
     lastTyped_.reset();
 }
@@ -308,6 +309,8 @@ void KeyDecoder::decode(bool pastDeadline) {
         used += step.length;
     }
     held_.erase(0, used);
+    // The bytes decoded may have been a password.
+    text::wipeSpare(held_);
 }
 
 void KeyDecoder::typeCharacter(char32_t c) {

@@ -9,6 +9,7 @@
 #include "terminal/terminfo_terminal.h"
 
 #include <poll.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
@@ -964,6 +965,8 @@ bool TerminfoTerminal::State::waitForInput(int timeoutMs, int device) {
         if (n > 0) {
             decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)),
                           SteadyClock::now());
+            // What was typed may be a password: no copy stays on the stack.
+            explicit_bzero(buffer.data(), static_cast<std::size_t>(n));
             ringForRefused();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             inputClosed_ = true;

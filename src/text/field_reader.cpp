@@ -77,9 +77,6 @@ std::optional<std::string_view> FieldReader::readLineView() {
     return line;
 }
 
-namespace {
-
-// The one item of a typed line, as a view into it.
 std::optional<std::string_view> singleItemView(std::string_view line) {
     const auto first = line.find_first_not_of(' ');
     if (first == std::string_view::npos) return std::string_view{};
@@ -94,13 +91,9 @@ std::optional<std::string_view> singleItemView(std::string_view line) {
     return trimBlanks(line);
 }
 
-}  // namespace
-
 std::optional<std::string> parseSingleItem(std::string_view line) {
     const std::optional<std::string_view> item = singleItemView(line);
     if (!item) return std::nullopt;
-    // Made in its place: no temporary string ever holds the item (a typed
-    // password).
     return std::optional<std::string>(std::in_place, *item);
 }
 

@@ -39,6 +39,9 @@ class FieldReader {
 // than one item (a comma outside quotes) or text after a closing quote:
 // the line input then says "Redo from start".
 std::optional<std::string> parseSingleItem(std::string_view line);
+// The same item as a view into the line, for an item that must have no
+// copy of its own (a password).
+std::optional<std::string_view> singleItemView(std::string_view line);
 
 // The number syntax of numeric input: optional blanks and sign, digits with an
 // optional decimal point, an optional exponent (E or D, optional sign,

@@ -80,7 +80,7 @@ TEST_F(LoadPhoneBookTest, UnprotectedFileReplacesTheBook) {
     EXPECT_EQ(book().entry(2).company, "Bolt");
     EXPECT_EQ(book().entry(2).phoneNumber, "555");
     EXPECT_FALSE(state().bookChanged);
-    EXPECT_EQ(state().loadedPasswordLine, "NOPASSWORD");
+    EXPECT_EQ(state().loadedPasswordLine.view(), "NOPASSWORD");
 }
 
 TEST_F(LoadPhoneBookTest, EmptyBookFileGivesAnEmptyBook) {
@@ -159,7 +159,7 @@ TEST_F(LoadPhoneBookTest, DigestFileOpensWithItsPassword) {
     EXPECT_EQ(row(14), "FILE SUCCESSFULLY LOADED. PRESS ANY KEY TO RETURN TO MAIN MENU...");
     EXPECT_FALSE(screenShows("Zebra"));
     EXPECT_EQ(book().entry(1).company, "Secret Co");
-    EXPECT_EQ(state().loadedPasswordLine, line);
+    EXPECT_EQ(state().loadedPasswordLine.view(), line);
 }
 
 TEST_F(LoadPhoneBookTest, PasswordIsNeverInTheScreenModelWhileTyped) {
@@ -233,9 +233,9 @@ TEST_F(LoadPhoneBookTest, PlainPasswordOfAnEarlierFile) {
     load("old<Enter>Secret<Enter> ");
     EXPECT_EQ(book().entry(1).company, "Old Co");
     // The password is kept for the book as a digest, never as it stands.
-    EXPECT_NE(state().loadedPasswordLine, "Secret");
-    EXPECT_TRUE(isDigestLine(state().loadedPasswordLine));
-    EXPECT_TRUE(passwordMatches(state().loadedPasswordLine, "Secret"));
+    EXPECT_NE(state().loadedPasswordLine.view(), "Secret");
+    EXPECT_TRUE(isDigestLine(state().loadedPasswordLine.view()));
+    EXPECT_TRUE(passwordMatches(state().loadedPasswordLine.view(), "Secret"));
 }
 
 // The book holds 100 entries: a larger file loads its first 100 and says

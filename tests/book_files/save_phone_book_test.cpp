@@ -64,7 +64,7 @@ TEST_F(SavePhoneBookTest, AnswersThatDoNotProtect) {
         EXPECT_EQ(cell(5, 1).fg, 13);
         EXPECT_EQ(terminal().keysLeft(), 0u);
         EXPECT_FALSE(state().bookChanged);
-        EXPECT_EQ(state().loadedPasswordLine, "NOPASSWORD");
+        EXPECT_EQ(state().loadedPasswordLine.view(), "NOPASSWORD");
         state().bookChanged = true;
     }
 }
@@ -79,7 +79,7 @@ TEST_F(SavePhoneBookTest, AnswersThatProtect) {
         EXPECT_TRUE(isDigestLine(line)) << line;
         EXPECT_TRUE(passwordMatches(line, kPassword));
         EXPECT_EQ(dir().read("Book.FON").find(kPassword), std::string::npos);
-        EXPECT_EQ(state().loadedPasswordLine, line);
+        EXPECT_EQ(state().loadedPasswordLine.view(), line);
         EXPECT_FALSE(screenShows(kPassword));
     }
 }
@@ -141,7 +141,7 @@ TEST_F(SavePhoneBookTest, EachSaveDecidesAnew) {
     ASSERT_TRUE(isDigestLine(firstLine("Book.FON")));
     save("Book<Enter>no<Enter> ");
     EXPECT_EQ(firstLine("Book.FON"), "NOPASSWORD");
-    EXPECT_EQ(state().loadedPasswordLine, "NOPASSWORD");
+    EXPECT_EQ(state().loadedPasswordLine.view(), "NOPASSWORD");
 }
 
 TEST_F(SavePhoneBookTest, EmptyNameReturnsAtOnce) {

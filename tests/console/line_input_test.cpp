@@ -201,7 +201,7 @@ TEST_F(ConsoleTest, HiddenEntryNeverReachesTheScreen) {
     keys("Secret1<Enter>");
     console().setColor(7, 0);
     console().locate(4, 2);
-    EXPECT_EQ(console().inputHidden("", PromptForm::Plain, Colours{0, 0}), "Secret1");
+    EXPECT_EQ(console().inputHidden("", PromptForm::Plain, Colours{0, 0}).view(), "Secret1");
     const Screen& screen = console().screen();
     for (int row = 1; row <= Screen::kRows; ++row) {
         EXPECT_EQ(screen.rowText(row).find_first_not_of(' '), std::string::npos) << row;
@@ -286,12 +286,25 @@ TEST_F(ConsoleTest, TrappedFunctionKeysDoNotExpandTheirMacros) {
 }
 
 TEST_F(ConsoleTest, DisarmingDropsAPendingTrappedKey) {
-    console().enableKeyTrap(TrapKey::up(), [] { return TrapResult::Stay; });
+    int fired = 0;
+    const auto fire = [&fired] {
+        ++fired;
+        return TrapResult::Leave;
+    };
+    console().enableKeyTrap(TrapKey::up(), fire);
     keys("<Up>");
-    EXPECT_EQ(console().pollKey(), "");  // recorded for its trap
+    EXPECT_EQ(console().pollKey(), "");  // recorded for its trap, its action not yet run
     console().disableKeyTrap(TrapKey::up());
     keys("<Up>");
-    EXPECT_EQ(console().pollKey(), std::string("\0H", 2));
+    EXPECT_EQ(console().pollKey(), std::string("\0H", 2));  // no trap now: a key to read
+
+    // Armed again, the trap fires for a key pressed now, not for the one
+    // pressed before it was disarmed.
+    console().enableKeyTrap(TrapKey::up(), fire);
+    keys("<Up>");
+    console().runTrapLoop();
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(terminal().keysLeft(), 0u) << "the loop left on the key pressed before the disarm";
 }
 
 // Whatever holds keys typed and not yet read, a question that drops the

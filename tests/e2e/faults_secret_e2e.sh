@@ -5,7 +5,9 @@
 # to its terminal is recorded twice (script(1) around the program, and
 # tmux's pipe-pane on the pane); neither recording, nor the screen with its
 # history, nor any file in the directory holds the password or any three
-# characters in a row of it.
+# characters in a row of it. The program's own memory (its heap and stack,
+# read through /proc/PID/mem) holds no six characters in a row of either
+# password once it has checked or hashed what was typed.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 e2e_setup
@@ -47,6 +49,20 @@ expect_no_secret() {
     fi
 }
 
+# expect_memory_clean WHAT: the running program's memory holds no six
+# characters in a row of either password. A system that does not let this
+# script read another process's memory (ptrace_scope) is noted, not failed.
+expect_memory_clean() {
+    local pid status=0 found="$E2E_PRIVATE/memory-found.txt"
+    pid=$(e2e_descendant_pid telidx) || e2e_fail "no telidx process under the pane ($1)"
+    perl "$E2E_HARNESS_DIR/memory_pieces.pl" "$pid" 6 "$PASSWORD" "$WRONG" >"$found" || status=$?
+    case $status in
+    0) ;;
+    2) echo "NOTE $E2E_TEST_NAME: the memory of process $pid cannot be read here ($1)" >&2 ;;
+    *) e2e_fail "the program's memory holds pieces of a password ($1): $(head -n 5 "$found" | tr '\n' ';')" ;;
+    esac
+}
+
 expect_screen_clean() {
     e2e_tmux capture-pane -p -S - -E - -t "$E2E_SESSION" >"$E2E_PRIVATE/history.txt"
     expect_no_secret "the screen and its history ($1)" "$E2E_PRIVATE/history.txt"
@@ -64,7 +80,10 @@ expect_screen_clean "while the password is typed"
 e2e_keys Enter
 e2e_wait_for "FILE SAVED. PRESS ANY KEY TO RETURN TO MAIN MENU..."
 expect_screen_clean "after the save"
+expect_memory_clean "once the password was hashed for the save"
 e2e_keys Space
+e2e_wait_menu
+expect_memory_clean "after the save"
 e2e_quit
 
 # --- Loaded again: a wrong password, then the right one ---------------------
@@ -76,9 +95,13 @@ e2e_type "$WRONG"
 e2e_keys Enter
 e2e_wait_for "ACCESS DENIED"
 expect_screen_clean "after a wrong password"
+expect_memory_clean "once a wrong password was refused"
 e2e_keys Enter
+e2e_wait_menu
+expect_memory_clean "after a wrong password"
 e2e_load VAULT "$PASSWORD"
 expect_screen_clean "after the load"
+expect_memory_clean "after the load"
 e2e_expect_entry 1 S
 e2e_quit
 e2e_tmux pipe-pane -t "$E2E_SESSION"

@@ -40,6 +40,13 @@
 # bytes, sanitizer reports) and the screens that differed from their golden
 # ones. A passing or skipped script leaves nothing there.
 #
+# Whatever way the script ends, nothing it started stays: its exit trap
+# ends the tmux server and then the process group of every pane process
+# that outlives it (a program that spins, or a wrapper such as script(1)
+# that the hang-up does not end); when the script is killed instead (CTest
+# does, on its TIMEOUT), a watchdog outside its process tree (watchdog.sh)
+# does the same, and keeps the last screen in E2E_OUTPUT/SCRIPT.
+#
 # The program runs under a small shell that notes the terminal's modes
 # before and after it and, once it ends, records its exit status and prints
 # a prompt "e2e$ " where the cursor was left, as a command shell would; the
@@ -52,6 +59,7 @@ E2E_SESSION=main
 # The exit status of a program that a sanitizer stopped.
 E2E_SANITIZER_STATUS=86
 E2E_HARNESS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_HARNESS_DIR/process_tree.sh"
 E2E_TEST_NAME=$(basename "${0:-e2e}" .sh)
 E2E_GOLDEN_DIR="$E2E_HARNESS_DIR/golden/$E2E_TEST_NAME"
 
@@ -102,6 +110,10 @@ _e2e_exit() {
     exit "$status"
 }
 trap _e2e_exit EXIT
+# Ended by a signal (CTest's, a Ctrl-C), the script still cleans up.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 _e2e_keep_failure() {
     echo "exit status $1" >"$E2E_KEEP/status"
@@ -127,40 +139,21 @@ _e2e_keep_failure() {
     fi
 }
 
-# The processes of every pane (the shells and all they started), one
-# "PID START" a line.
-_e2e_pane_processes() {
-    local queue pid child
-    queue=$(tmux -L "$E2E_SOCKET" list-panes -a -F '#{pane_pid}' 2>/dev/null | tr '\n' ' ')
-    while [[ -n "${queue// /}" ]]; do
-        queue=${queue# }
-        pid=${queue%% *}
-        [[ "$queue" == *" "* ]] && queue=${queue#* } || queue=
-        echo "$pid $(e2e_process_start "$pid")"
-        for child in $(pgrep -P "$pid"); do queue="$queue $child"; done
-    done
-}
-
-# True when none of the processes listed by _e2e_pane_processes runs.
-_e2e_all_ended() {
-    local pid start
-    while read -r pid start; do
-        [[ -n "$pid" ]] && e2e_process_runs "$pid" "$start" && return 1
-    done <<<"$1"
-    return 0
-}
-
 _e2e_cleanup() {
     if [[ -n "${E2E_SOCKET:-}" ]]; then
         local processes
-        processes=$(_e2e_pane_processes)
+        processes=$(e2e_server_processes "$E2E_SOCKET")
         tmux -L "$E2E_SOCKET" kill-server >/dev/null 2>&1 || true
         # A program ended by the hang-up may still write (the save of an
-        # unsaved book, the wrapper's exit status) until it has gone.
-        _e2e_poll 10 _e2e_all_ended "$processes" || true
+        # unsaved book, the wrapper's exit status) until it has gone; one
+        # that does not end (spinning, or deaf to the hang-up) is killed
+        # with its process group.
+        _e2e_poll 10 e2e_all_ended "$processes" || e2e_end_process_groups "$processes"
     fi
     [[ -n "${WORK:-}" && -d "$WORK" ]] && rm -rf "$WORK"
     [[ -n "${E2E_PRIVATE:-}" && -d "$E2E_PRIVATE" ]] && rm -rf "$E2E_PRIVATE"
+    # The watchdog wakes, finds nothing left and ends.
+    [[ -n "${E2E_ALIVE_FD:-}" ]] && exec {E2E_ALIVE_FD}>&-
     return 0
 }
 
@@ -192,9 +185,10 @@ e2e_skip() {
 # --- The terminal ---------------------------------------------------------------
 
 # Every tmux command goes to the private server, in UTF-8 whatever the
-# caller's locale.
+# caller's locale. The server it may start does not get the watchdog's pipe,
+# which would then never end.
 _e2e_tmux() {
-    tmux -u -L "$E2E_SOCKET" -f "$E2E_PRIVATE/tmux.conf" "$@"
+    tmux -u -L "$E2E_SOCKET" -f "$E2E_PRIVATE/tmux.conf" "$@" {E2E_ALIVE_FD}>&-
 }
 
 # e2e_tmux ARGS...: a tmux command of the script's own (pipe-pane,
@@ -215,6 +209,7 @@ e2e_setup() {
     E2E_PRIVATE=$(mktemp -d "${TMPDIR:-/tmp}/telidx-e2e-tmux.XXXXXX")
     E2E_SOCKET="telidx-$$-${RANDOM}${RANDOM}"
     export WORK E2E_PRIVATE E2E_SOCKET
+    _e2e_start_watchdog
     # A program built with the address and undefined-behaviour sanitizers
     # writes its reports here, not onto the screen, and e2e_pass fails on
     # any. Where a report cannot be written (under a file-size limit) the
@@ -229,6 +224,18 @@ set -g status off
 set -g default-terminal tmux-256color
 set -g history-limit 2000
 EOF
+}
+
+# The watchdog (watchdog.sh) runs outside this script's process tree, so
+# that CTest's kill of the tree on a timeout does not reach it, and ends
+# what the script started once the pipe this script holds open ends.
+_e2e_start_watchdog() {
+    local fifo="$E2E_PRIVATE/alive"
+    mkfifo "$fifo"
+    (setsid bash "$E2E_HARNESS_DIR/watchdog.sh" "$fifo" "$E2E_SOCKET" "$E2E_KEEP" "$WORK" \
+        "$E2E_PRIVATE" </dev/null >/dev/null 2>&1 {E2E_TRACE_FD}>&- &)
+    # Opened once the watchdog has opened its end.
+    exec {E2E_ALIVE_FD}>"$fifo"
 }
 
 _e2e_expect_no_sanitizer_report() {
@@ -572,28 +579,7 @@ e2e_descendant_pid() {
     return 1
 }
 
-# e2e_process_start PID: when process PID started, in clock ticks since
-# boot; with the number it names one process, never a later one that is
-# given the same number.
-e2e_process_start() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    local -a fields
-    read -r -a fields <<<"${stat##*) }"
-    echo "${fields[19]}"
-}
-
-# True while the process PID that started at START runs. A process that has
-# ended but whose parent has not yet collected it (a zombie) has ended: an
-# orphan is collected by the system's first process, whenever that gets to
-# it, or never.
-e2e_process_runs() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    local -a fields
-    read -r -a fields <<<"${stat##*) }"
-    [[ "${fields[0]}" != [ZX] && "${fields[19]}" == "$2" ]]
-}
+# e2e_process_start and e2e_process_runs: see process_tree.sh.
 
 # e2e_wait_gone PID START [SECONDS]: waits until the process has ended.
 e2e_wait_gone() {

@@ -2,7 +2,9 @@
 # Printing end to end: a book loaded from a .FON file, every entry with every
 # line in two copies, through a stand-in `lp` first on PATH that keeps what
 # it is given; then the same with no `lp` at all, which must give the
-# printer message and lead back to the main menu.
+# printer message and lead back to the main menu; then with an `lp` that
+# fails with a long message in French, which must wrap at its words inside
+# the frame with its letters as written.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 
@@ -19,7 +21,15 @@ printf '%s\r\n' NOPASSWORD \
 # Only what the stand-in needs is on PATH; the stand-in finds cat itself.
 SPOOL_BIN="$E2E_PRIVATE/spool-bin"
 EMPTY_BIN="$E2E_PRIVATE/empty-bin"
-mkdir -p "$SPOOL_BIN" "$EMPTY_BIN"
+FRENCH_BIN="$E2E_PRIVATE/french-bin"
+mkdir -p "$SPOOL_BIN" "$EMPTY_BIN" "$FRENCH_BIN"
+cat >"$FRENCH_BIN/lp" <<'EOF2'
+#!/bin/sh
+/bin/cat >/dev/null
+echo "lp: Erreur - aucune destination par défaut n'a été définie pour l'impression demandée" >&2
+exit 1
+EOF2
+chmod +x "$FRENCH_BIN/lp"
 cat >"$SPOOL_BIN/lp" <<EOF2
 #!/bin/sh
 /bin/cat >>'$E2E_PRIVATE/printed'
@@ -96,6 +106,19 @@ print_everything_twice
     e2e_fail "something was printed without a spooler"
 e2e_expect "PRINTER ERROR:"
 e2e_expect "LPT1"
+back_to_main_menu_and_quit
+
+# --- A spooler's long message in French ----------------------------------------
+start_and_load "$FRENCH_BIN"
+print_everything_twice
+row22=$(e2e_row 22)
+row23=$(e2e_row 23)
+[[ "$row22" == "│ PRINTER ERROR: LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Erreur"*"│" ]] ||
+    e2e_fail "row 22: $row22"
+[[ "$row23" == "│ - aucune destination par défaut n'a été définie pour l'impression demandée"*"│" ]] ||
+    e2e_fail "row 23: $row23"
+[[ "${#row22}" == 80 && "${#row23}" == 80 ]] || e2e_fail "a message row is not 80 characters wide"
+[[ "$(e2e_row 24)" == "└"*"┘" ]] || e2e_fail "row 24: $(e2e_row 24)"
 back_to_main_menu_and_quit
 
 e2e_pass

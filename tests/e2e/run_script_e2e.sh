@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The README's first command, scripts/run.sh, for real in tmux (it builds
-# build/ of the source tree, a MinSizeRel build reused from run to run):
+# build-run-script/ of the source tree, a MinSizeRel build reused from run
+# to run, through TELIDX_RUN_BUILD: build/ stays the user's, whose run.sh
+# may be running meanwhile):
 # - a fresh directory: TELCONF first, its closing screen stays until a key,
 #   then TELIDX, started by its name through the PATH the script gives it;
-#   the script's last lines say where the commands are and how to have them;
+#   the script's last lines say where the commands are and how to have them,
+#   and man finds the manuals both in what it starts and at a prompt with
+#   the PATH those lines give;
 # - the same with the word the screen asks for typed at the script's prompt:
 #   it starts TELIDX and none of its letters reaches TELIDX;
 # - TELCONF aborted: no TELIDX, no PHONE.CFG, and the script says how to run
@@ -16,7 +20,9 @@ source "$(dirname "$0")/harness.sh"
 e2e_setup
 
 RUN="$TELIDX_SOURCE/scripts/run.sh"
-COMMANDS="$TELIDX_SOURCE/build/installed/bin"
+BUILD="$TELIDX_SOURCE/build-run-script"
+COMMANDS="$BUILD/installed/bin"
+PAGE="$BUILD/installed/share/man/man1/telidx.1.gz"
 # The first run builds; later ones find the build done.
 BUILD_WAIT=${RUN_SCRIPT_BUILD_WAIT:-280}
 
@@ -42,7 +48,7 @@ quit_telidx() {
 # answer_no_modem DIRECTORY: run.sh in DIRECTORY up to the prompt after
 # TELCONF's closing screen.
 answer_no_modem() {
-    e2e_start 80 25 "$RUN" "$1"
+    e2e_start 80 25 env TELIDX_RUN_BUILD="$BUILD" "$RUN" "$1"
     e2e_wait_for "DO YOU HAVE A MODEM? " "$BUILD_WAIT"
     BUILD_WAIT=60
     e2e_type "n"
@@ -64,12 +70,19 @@ answer_no_modem "$FRESH"
 e2e_keys Space
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
 e2e_expect "V2.0"
+# What the script starts finds the manual that --help names.
+manpath=$(tr '\0' '\n' <"/proc/$(e2e_descendant_pid TELIDX)/environ" | sed -n 's/^MANPATH=//p')
+[[ "$(env MANPATH="$manpath" man -w telidx)" == "$PAGE" ]] ||
+    e2e_fail "man telidx does not find $PAGE with the MANPATH of what run.sh starts ($manpath)"
 quit_telidx
 e2e_wait_exit
 [[ "$(e2e_exit_status)" == 0 ]] || e2e_fail "status $(e2e_exit_status) after quitting TELIDX"
 expect_joined "were on the PATH of this script only."
 expect_joined "export PATH=\"$COMMANDS:\$PATH\""
-expect_joined "cmake --install $TELIDX_SOURCE/build"
+expect_joined "cmake --install $BUILD"
+# At a prompt with that PATH, and no MANPATH, man telidx finds the manual.
+[[ "$(env -u MANPATH bash -c "export PATH=\"$COMMANDS:\$PATH\"; man -w telidx")" == "$PAGE" ]] ||
+    e2e_fail "man telidx does not find $PAGE at a prompt with the PATH the script gives"
 expect_joined "Your phone books and PHONE.CFG are in $FRESH"
 # The advice works: with that PATH the four names are the built programs.
 for name in telidx TELIDX telconf TELCONF; do
@@ -97,7 +110,7 @@ e2e_wait_exit
 
 # --- TELCONF aborted: no TELIDX -------------------------------------------------
 ABORTED="$WORK/aborted"
-e2e_start 80 25 "$RUN" "$ABORTED"
+e2e_start 80 25 env TELIDX_RUN_BUILD="$BUILD" "$RUN" "$ABORTED"
 e2e_wait_for "DO YOU HAVE A MODEM? " "$BUILD_WAIT"
 e2e_type "y"
 e2e_keys Enter
@@ -114,7 +127,7 @@ expect_joined "To run the set-up again: $RUN $ABORTED"
 [[ -z "$(ls -A "$ABORTED")" ]] || e2e_fail "the aborted set-up left files: $(ls -A "$ABORTED")"
 
 # --- PHONE.CFG there: TELIDX at once -------------------------------------------
-e2e_start 80 25 "$RUN" "$FRESH"
+e2e_start 80 25 env TELIDX_RUN_BUILD="$BUILD" "$RUN" "$FRESH"
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..." "$BUILD_WAIT"
 ! e2e_screen | grep -qF "DO YOU HAVE A MODEM" || e2e_fail "TELCONF ran again"
 quit_telidx

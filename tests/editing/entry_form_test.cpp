@@ -126,7 +126,7 @@ TEST_F(NewPhoneBookTest, NKeepsTheBookAnyOtherKeyEmptiesIt) {
         book().setEntryCount(0);
         fillBook(3);
         state().bookChanged = false;
-        state().loadedPasswordLine = "$argon2id$of-the-file-it-came-from";
+        state().keepPasswordLine("$argon2id$of-the-file-it-came-from");
         keys(c.answer);
         if (!c.keeps) keys(".<Enter>k");
         EXPECT_EQ(startNewPhoneBook(state()), Destination::MainMenu) << c.answer;
@@ -135,7 +135,7 @@ TEST_F(NewPhoneBookTest, NKeepsTheBookAnyOtherKeyEmptiesIt) {
         EXPECT_EQ(state().bookChanged, !c.keeps) << c.answer;
         // A new book is saved on a termination signal without the password
         // of the file the old book came from.
-        EXPECT_EQ(state().loadedPasswordLine == "NOPASSWORD", !c.keeps) << c.answer;
+        EXPECT_EQ(state().loadedPasswordLine.view() == "NOPASSWORD", !c.keeps) << c.answer;
         EXPECT_EQ(book().entry(2).company, "OLD2") << c.answer;  // nothing is erased
     }
     EXPECT_EQ(text(21, 5, 27), "YOU HAVE ENTERED  0 RECORDS");

@@ -220,6 +220,21 @@ TEST_F(PrinterTest, FailingSpoolerReportsItsExitStatusAndFirstWords) {
               "destination available.");
 }
 
+// The spooler speaks UTF-8; the reason is shown on the screen in PC
+// characters, letter for letter.
+TEST_F(PrinterTest, ASpoolersWordsAreToldInPcCharacters) {
+    const fs::path localized =
+        makeSpooler("lp",
+                    "cat > /dev/null\nprintf 'lp : Erreur \\342\\200\\223 pas de destination par "
+                    "d\\303\\251faut \\377\\n' >&2\nexit 1");
+    Printer printer = Printer::open("LPT1:", options(localized));
+    printer.writeLine("TEXT");
+    EXPECT_EQ(reasonOf([&] { printer.close(); }),
+              "LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp : Erreur ? pas de "
+              "destination par d\x82"
+              "faut ?");
+}
+
 TEST_F(PrinterTest, SpoolerThatHangsIsBoundedAndReported) {
     // One that never reads, given more than a pipe holds, and one that reads
     // everything and then never ends.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -390,6 +391,47 @@ TEST_F(PrintPhoneBookTest, UnreachablePrinterGetsAMessageAndTheProgramGoesOn) {
     EXPECT_EQ(printed(), "");
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(book().entry(p), before.entry(p));
     EXPECT_EQ(book().entryCount(), 3);
+}
+
+// A spooler's long message in its own language: word by word on rows 22 and
+// 23 inside the frame, its letters as PC characters, no frame glyph among
+// them and the frame whole around them.
+TEST_F(PrintPhoneBookTest, ALongSpoolerMessageWrapsAtItsWordsInsideTheFrame) {
+    dir().write("localized.sh",
+                "#!/bin/sh\ncat >/dev/null\nprintf 'lp: Erreur \\342\\200\\223 aucune destination "
+                "par d\\303\\251faut n\\047a \\303\\251t\\303\\251 d\\303\\251finie pour "
+                "l\\047impression\\n' >&2\nexit 1\n");
+    std::filesystem::permissions(dir() / "localized.sh", std::filesystem::perms::owner_all);
+    platform::PrinterOptions printer = stubPrinter();
+    printer.spooler = (dir() / "localized.sh").string();
+    usePrinter(printer);
+    addThreeEntries();
+    keys(dialogue("1", "", kAllYes, "1"));
+    runUntilKeysRunOut([&] { printPhoneBook(state()); });
+
+    const std::string message =
+        "PRINTER ERROR: LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Erreur ? aucune "
+        "destination par d\x82"
+        "faut n'a \x82t\x82 d\x82"
+        "finie pour l'impression";
+    // 76 characters: the "?" after them would end in the frame's column.
+    EXPECT_EQ(inside(22),
+              "PRINTER ERROR: LPT1: THE PRINT SPOOLER FAILED WITH EXIT STATUS 1: lp: Erreur");
+    EXPECT_EQ(inside(22) + " " + inside(23), message);
+    for (const int r : {22, 23}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(text(r, 1, 1), text(12, 1, 1));  // the frame's sides
+        EXPECT_EQ(text(r, 80, 1), text(12, 80, 1));
+        const std::string row = text(r, 2, 78);
+        EXPECT_EQ(std::count_if(row.begin(), row.end(),
+                                [](char c) {
+                                    const auto glyph = static_cast<unsigned char>(c);
+                                    return glyph >= 0xB3 && glyph <= 0xDA;
+                                }),
+                  0)
+            << "a frame glyph in the message";
+    }
+    EXPECT_EQ(text(24, 2, 1), text(24, 40, 1));  // the frame's bottom
 }
 
 }  // namespace

@@ -109,5 +109,24 @@ TEST_F(StartupTest, TitleScreenWaitsForExactlyOneKey) {
     EXPECT_EQ(cell(23, 3).bg, 0);
 }
 
+// A notice (of a rescue file) takes the last row and changes nothing else.
+TEST_F(StartupTest, TitleScreenTellsANoticeOnItsLastRowOnly) {
+    keys(" ");
+    showTitleScreen(console());
+    const console::Screen plain = screen();
+    EXPECT_EQ(row(25), "");
+
+    const std::string notice =
+        "THE BOOK LEFT UNSAVED LAST TIME IS IN SAVED001.FON: LOAD IT AS SAVED001";
+    keys(" ");
+    showTitleScreen(console(), notice);
+    EXPECT_EQ(row(25), "  " + notice);
+    EXPECT_EQ(cell(25, 3).fg, 14);
+    EXPECT_EQ(terminal().keysLeft(), 0u);
+    for (int r = 1; r < console::Screen::kRows; ++r) {
+        EXPECT_EQ(screen().rowText(r), plain.rowText(r)) << r;
+    }
+}
+
 }  // namespace
 }  // namespace telidx::app

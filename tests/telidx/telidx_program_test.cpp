@@ -1,8 +1,9 @@
 // TELIDX's top level: whatever ends the screens (the user quitting, a
 // termination signal, an exception of any kind) gives its exit status, an
-// unsaved book goes to SAVEDnnn.FON unless the user quit, the terminal is
-// finished with the last screen left, and the failure and the save are told
-// on standard error after it.
+// unsaved book goes to SAVEDnnn.FON (when the user quits or loads another
+// book over it too), the terminal is finished with the last screen left,
+// and the failure and the saves are told on standard error after it. A
+// save after a window closed is told by the next start as well.
 #include "telidx/telidx_program.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "book_files/rescue_file.h"
 #include "process/exit_status.h"
 #include "process/text_output.h"
 #include "support/scenario.h"
+#include "telidx/dispatcher.h"
 
 namespace telidx::app {
 namespace {
@@ -44,6 +47,7 @@ struct EndingCase {
     int status;
     std::string_view failureLine;  // before the save's line; "" for none
     bool saved;
+    bool toldAtTheNextStart = false;  // the line may have gone with the terminal
 };
 
 class EndingTest : public TelidxProgramTest, public ::testing::WithParamInterface<EndingCase> {};
@@ -62,6 +66,7 @@ TEST_P(EndingTest, StatusSaveAndMessages) {
         EXPECT_FALSE(dir().exists("SAVED001.FON"));
         EXPECT_EQ(errors.str(), c.failureLine);
     }
+    EXPECT_EQ(book_files::takeRescueNotice(state().directory).has_value(), c.toldAtTheNextStart);
 }
 
 int quits(screen_kit::ProgramState&) {
@@ -72,6 +77,12 @@ int endsWithTheSetupMessage(screen_kit::ProgramState&) {
 }
 int isTerminated(screen_kit::ProgramState&) {
     throw console::Terminated(SIGHUP);
+}
+int isTerminatedByAnotherProcess(screen_kit::ProgramState&) {
+    throw console::Terminated(SIGTERM);
+}
+int isInterrupted(screen_kit::ProgramState&) {
+    throw console::Terminated(SIGINT);
 }
 int runsOutOfMemory(screen_kit::ProgramState&) {
     throw std::bad_alloc();
@@ -86,10 +97,15 @@ int throwsSomethingElse(screen_kit::ProgramState&) {
 INSTANTIATE_TEST_SUITE_P(
     Telidx, EndingTest,
     ::testing::Values(
-        // Quitting leaves the book behind, as the quit question warns.
+        // A body that returns has seen to the book itself (the quit question
+        // keeps it: see QuittingOrLoadingOverAnUnsavedBookKeepsIt).
         EndingCase{"Quit", quits, process::kExitSuccess, "", false},
         EndingCase{"BodysOwnFailure", endsWithTheSetupMessage, process::kExitFailure, "", false},
-        EndingCase{"Signal", isTerminated, 128 + SIGHUP, "", true},
+        EndingCase{"Signal", isTerminated, 128 + SIGHUP, "", true, true},
+        EndingCase{"SignalFromAnotherProcess", isTerminatedByAnotherProcess, 128 + SIGTERM, "",
+                   true, true},
+        // The interrupt key is typed at the terminal, where the line shows.
+        EndingCase{"Interrupt", isInterrupted, 128 + SIGINT, "", true, false},
         EndingCase{"OutOfMemory", runsOutOfMemory, process::kExitFailure, "TELIDX: out of memory\n",
                    true},
         EndingCase{"Error", failsWithAnError, process::kExitFailure, "TELIDX: the disk went away\n",
@@ -179,6 +195,94 @@ TEST_F(TelidxProgramTest, AnExceptionOutOfAScreenSavesTheTypedBook) {
     EXPECT_TRUE(terminal().finished());
     EXPECT_EQ(dir().read("SAVED001.FON"), kSavedBook);
     EXPECT_EQ(errors.str(), "TELIDX: the key script is used up\n" + std::string(kSavedLine));
+}
+
+TEST_F(TelidxProgramTest, TerminationDuringAMenuSavesTheTypedBook) {
+    dir().write("PHONE.CFG", "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n");
+    // Title key, new book (Enter confirms), one entry, ".", the closing key;
+    // then the signal arrives while the main menu waits.
+    keys(" <Enter>y");
+    keys(
+        "ACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter>555-1234<Enter><Enter>");
+    keys(".<Enter> ");
+    try {
+        runUntilKeysRunOut([&] { runTelidx(state()); });
+    } catch (...) {
+        FAIL() << "unexpected exception";
+    }
+    ASSERT_EQ(book().entryCount(), 1);
+    terminal().terminateAtNextWait(15);
+    EXPECT_THROW(runFromMainMenu(state()), console::Terminated);
+    EXPECT_EQ(book_files::saveUnsavedBook(state()).fileName, "SAVED001.FON");
+    EXPECT_NE(dir().read("SAVED001.FON").find("555-1234"), std::string::npos);
+}
+
+// The real screens: a book typed and never saved, then a quit or a load of
+// another book. The book goes to a rescue file first, nothing on the screens
+// changes, and the line that names the file comes after the screens, as
+// after the interrupt key.
+TEST_F(TelidxProgramTest, QuittingOrLoadingOverAnUnsavedBookKeepsIt) {
+    const std::string newBook =
+        " <Enter>yACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter><Enter>"
+        "<Enter>.<Enter> ";
+    const std::string quit = "<Down><Down><Down><Down><Down><Down><Down><Down><Enter>y<Enter>";
+    const std::string load = "<Down><Down><Down><Down><Down><Enter>";
+    const std::string save = "<Down><Down><Down><Down><Enter>MINE<Enter>n<Enter> ";
+    struct Case {
+        const char* what;
+        std::string keys;
+        bool rescued;
+    };
+    const Case cases[] = {
+        {"quit", newBook + quit, true},
+        {"quit after a no", newBook + quit.substr(0, quit.size() - 8) + "n<Enter>" + quit, true},
+        {"load", newBook + load + "OTHER<Enter> " + quit, true},
+        {"load of a file not there", newBook + load + "NOSUCH<Enter> " + quit, true},
+        {"quit after a save", newBook + save + quit, false},
+        {"load after a save", newBook + save + load + "OTHER<Enter> " + quit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testing::TempDir folder;
+        state().directory = platform::Directory(folder.path());
+        state().bookChanged = false;
+        state().closingLines.clear();
+        folder.write("PHONE.CFG", "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n");
+        folder.write("OTHER.FON", "NOPASSWORD\r\nOTHER CO\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+        errors = process::StringOutput();
+        keys(c.keys);
+
+        EXPECT_EQ(runTelidxProgram(state(), errors), process::kExitSuccess);
+
+        EXPECT_EQ(terminal().keysLeft(), 0u);
+        for (int r = 1; r <= console::Screen::kRows; ++r) EXPECT_EQ(row(r), "") << r;
+        EXPECT_FALSE(folder.exists("SAVED002.FON"));
+        if (c.rescued) {
+            EXPECT_EQ(folder.read("SAVED001.FON"), kSavedBook);
+            EXPECT_EQ(errors.str(), kSavedLine);
+        } else {
+            EXPECT_FALSE(folder.exists("SAVED001.FON"));
+            EXPECT_EQ(errors.str(), "");
+        }
+        // Its line was seen: the next start has nothing to tell.
+        EXPECT_EQ(book_files::takeRescueNotice(state().directory), std::nullopt);
+    }
+}
+
+// The window closed on an unsaved book: the next start tells of its rescue
+// file on the title screen, and the one after that no more.
+TEST_F(TelidxProgramTest, ARescueAfterAClosedWindowIsToldAtTheNextStartOnly) {
+    dir().write("PHONE.CFG", "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n");
+    ASSERT_EQ(runWithUnsavedBook(isTerminated), 128 + SIGHUP);
+    ASSERT_TRUE(dir().exists("SAVED001.FON"));
+
+    runUntilKeysRunOut([&] { runTelidx(state()); });
+    EXPECT_EQ(text(23, 3, 28), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(row(25), "  THE BOOK LEFT UNSAVED LAST TIME IS IN SAVED001.FON: LOAD IT AS SAVED001");
+
+    runUntilKeysRunOut([&] { runTelidx(state()); });
+    EXPECT_EQ(text(23, 3, 28), "PRESS ANY KEY TO CONTINUE...");
+    EXPECT_EQ(row(25), "");
 }
 
 }  // namespace

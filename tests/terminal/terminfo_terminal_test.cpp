@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -1275,27 +1276,44 @@ TEST(TerminfoTerminalTest, FinishLeavesTheLastScreenWithTheCursorBelow) {
     EXPECT_NE(tail.find("\r\n", second), std::string::npos);
 }
 
+// Each crash signal restores the terminal once and then ends the process
+// by its own default action: the handler must not run again for the signal
+// it raises (SIGABRT would otherwise recurse until the alternate stack
+// overflows, and end as SIGSEGV with the reset written many times).
 TEST(TerminfoTerminalTest, CrashSignalRestoresTheModesAndEndsTheProcess) {
-    PtyChild child(25, 80, [](const ChildLink& link) {
-        TerminfoTerminal terminal;
-        terminal.present(screenWith(1, 1, "ABOUT TO CRASH"));
-        link.report("r");
-        link.awaitGo();
-        ::raise(SIGSEGV);
-        link.report("survived");
-    });
-    ASSERT_TRUE(child.awaitReport());
-    termios during{};
-    ASSERT_EQ(::tcgetattr(child.master(), &during), 0);
-    EXPECT_FALSE(during.c_lflag & ECHO);
-    child.go();
-    EXPECT_EQ(child.awaitExit(), 128 + SIGSEGV);
-    // The terminal's modes outlive the child while the master side is open.
-    termios after{};
-    ASSERT_EQ(::tcgetattr(child.master(), &after), 0);
-    EXPECT_TRUE(after.c_lflag & ECHO);
-    EXPECT_TRUE(after.c_lflag & ICANON);
-    EXPECT_NE(child.output().find("\x1b[?25h"), std::string::npos);  // cursor shown again
+    for (const int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS}) {
+        SCOPED_TRACE(::sigabbrev_np(signal));
+        PtyChild child(25, 80, [signal](const ChildLink& link) {
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            TerminfoTerminal terminal;
+            terminal.present(screenWith(1, 1, "ABOUT TO CRASH"));
+            link.report("r");
+            link.awaitGo();
+            ::raise(signal);
+            link.report("survived");
+        });
+        ASSERT_TRUE(child.awaitReport());
+        termios during{};
+        ASSERT_EQ(::tcgetattr(child.master(), &during), 0);
+        EXPECT_FALSE(during.c_lflag & ECHO);
+        child.takeOutput();
+        child.go();
+        EXPECT_EQ(child.awaitExit(), 128 + signal);
+        // The terminal's modes outlive the child while the master side is open.
+        termios after{};
+        ASSERT_EQ(::tcgetattr(child.master(), &after), 0);
+        EXPECT_TRUE(after.c_lflag & ECHO);
+        EXPECT_TRUE(after.c_lflag & ICANON);
+        // The reset (its last part shows the cursor again), written once.
+        const std::string reset = child.takeOutput();
+        std::size_t resets = 0;
+        for (std::size_t at = reset.find("\x1b[?25h"); at != std::string::npos;
+             at = reset.find("\x1b[?25h", at + 1)) {
+            ++resets;
+        }
+        EXPECT_EQ(resets, 1u);
+    }
 }
 
 }  // namespace

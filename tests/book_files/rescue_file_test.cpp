@@ -1,5 +1,6 @@
-// An unsaved book survives a termination signal in SAVEDnnn.FON.
-#include "telidx/emergency_save.h"
+// An unsaved book survives in SAVEDnnn.FON whatever would drop it, and the
+// next start tells of a rescue noted for it.
+#include "book_files/rescue_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,34 +8,36 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "phonebook/password.h"
 #include "support/file_modes.h"
 #include "support/scenario.h"
-#include "telidx/dispatcher.h"
+#include "support/temp_dir.h"
 
-namespace telidx::app {
+namespace telidx::book_files {
 namespace {
 
-class EmergencySaveTest : public testing::ScenarioTest {};
+class RescueFileTest : public testing::ScenarioTest {};
 
-TEST_F(EmergencySaveTest, UnchangedBookWritesNothing) {
+TEST_F(RescueFileTest, UnchangedBookWritesNothing) {
     addEntry({"ACME"});
-    const EmergencySave save = saveUnsavedBook(state());
-    EXPECT_EQ(save.outcome, EmergencySave::Outcome::NothingToSave);
+    const Rescue save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, Rescue::Outcome::NothingToSave);
     EXPECT_EQ(describe(save), "");
     EXPECT_FALSE(dir().exists("SAVED001.FON"));
 }
 
-TEST_F(EmergencySaveTest, TakesTheFirstFreeNumberAndNeverAnExistingFile) {
+TEST_F(RescueFileTest, TakesTheFirstFreeNumberAndNeverAnExistingFile) {
     dir().write("SAVED001.FON", "keep me");
     dir().write("saved002.fon", "me too");
     addEntry({"ACME", "Ann", "Lee"});
     state().bookChanged = true;
-    const EmergencySave save = saveUnsavedBook(state());
-    EXPECT_EQ(save.outcome, EmergencySave::Outcome::Saved);
+    const Rescue save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, Rescue::Outcome::Saved);
     EXPECT_EQ(describe(save), "TELIDX: THE UNSAVED PHONE BOOK WAS SAVED TO SAVED003.FON");
     EXPECT_EQ(dir().read("SAVED001.FON"), "keep me");
     EXPECT_EQ(dir().read("saved002.fon"), "me too");
@@ -43,8 +46,8 @@ TEST_F(EmergencySaveTest, TakesTheFirstFreeNumberAndNeverAnExistingFile) {
     EXPECT_FALSE(state().bookChanged);
 }
 
-TEST_F(EmergencySaveTest, ABookFromAProtectedFileKeepsItsPassword) {
-    state().loadedPasswordLine = phonebook::makePasswordLine("sesame").value();
+TEST_F(RescueFileTest, ABookFromAProtectedFileKeepsItsPassword) {
+    state().keepPasswordLine(phonebook::makePasswordLine("sesame").value());
     state().bookChanged = true;
     ASSERT_EQ(saveUnsavedBook(state()).fileName, "SAVED001.FON");
     const std::string saved = dir().read("SAVED001.FON");
@@ -57,32 +60,12 @@ TEST_F(EmergencySaveTest, ABookFromAProtectedFileKeepsItsPassword) {
     EXPECT_EQ(saved.find("sesame"), std::string::npos);
 }
 
-TEST_F(EmergencySaveTest, TerminationDuringAMenuSavesTheTypedBook) {
-    dir().write("PHONE.CFG", "NOMODEM\r\nNOMODEM\r\nNOMODEM\r\n");
-    // Title key, new book (Enter confirms), one entry, ".", the closing key;
-    // then the signal arrives while the main menu waits.
-    keys(" <Enter>y");
-    keys(
-        "ACME<Enter>Ann<Enter>Lee<Enter><Enter><Enter><Enter><Enter><Enter>555-1234<Enter><Enter>");
-    keys(".<Enter> ");
-    try {
-        runUntilKeysRunOut([&] { runTelidx(state()); });
-    } catch (...) {
-        FAIL() << "unexpected exception";
-    }
-    ASSERT_EQ(book().entryCount(), 1);
-    terminal().terminateAtNextWait(15);
-    EXPECT_THROW(runFromMainMenu(state()), console::Terminated);
-    EXPECT_EQ(saveUnsavedBook(state()).fileName, "SAVED001.FON");
-    EXPECT_NE(dir().read("SAVED001.FON").find("555-1234"), std::string::npos);
-}
-
-TEST_F(EmergencySaveTest, AFailedSaveSaysWhy) {
+TEST_F(RescueFileTest, AFailedSaveSaysWhy) {
     addEntry({"ACME"});
     state().bookChanged = true;
     std::filesystem::remove_all(dir().path());  // nowhere left to write
-    const EmergencySave save = saveUnsavedBook(state());
-    EXPECT_EQ(save.outcome, EmergencySave::Outcome::Failed);
+    const Rescue save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, Rescue::Outcome::Failed);
     EXPECT_TRUE(describe(save).starts_with("TELIDX: THE UNSAVED PHONE BOOK COULD NOT BE SAVED: "))
         << describe(save);
     EXPECT_TRUE(state().bookChanged);
@@ -91,7 +74,7 @@ TEST_F(EmergencySaveTest, AFailedSaveSaysWhy) {
 // A closing terminal window with several tabs ends every TELIDX in it at
 // once: each book must get a file of its own, and each program must name
 // the file that holds its book.
-TEST_F(EmergencySaveTest, ProgramsEndedTogetherEachGetAFileOfTheirOwn) {
+TEST_F(RescueFileTest, ProgramsEndedTogetherEachGetAFileOfTheirOwn) {
     constexpr int kPrograms = 8;
     int start[2];
     int results[2];
@@ -106,11 +89,11 @@ TEST_F(EmergencySaveTest, ProgramsEndedTogetherEachGetAFileOfTheirOwn) {
         state().bookChanged = true;
         char go = 0;
         [[maybe_unused]] const ssize_t released = ::read(start[0], &go, 1);  // all start at once
-        const EmergencySave save = saveUnsavedBook(state());
+        const Rescue save = saveUnsavedBook(state());
         const std::string line = std::to_string(program) + " " + save.fileName + "\n";
         const bool told =
             ::write(results[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        ::_exit(save.outcome == EmergencySave::Outcome::Saved && told ? 0 : 1);
+        ::_exit(save.outcome == Rescue::Outcome::Saved && told ? 0 : 1);
     }
     ::close(start[0]);
     ::close(start[1]);  // releases them
@@ -140,21 +123,21 @@ TEST_F(EmergencySaveTest, ProgramsEndedTogetherEachGetAFileOfTheirOwn) {
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kPrograms)) << "two programs named one file";
 }
 
-TEST_F(EmergencySaveTest, ADanglingLinkCountsAsTaken) {
+TEST_F(RescueFileTest, ADanglingLinkCountsAsTaken) {
     for (const char* link : {"SAVED001.FON", "saved002.fon"}) {
         ASSERT_EQ(::symlink((dir() / "nowhere" / "book").c_str(), (dir() / link).c_str()), 0);
     }
     addEntry({"ACME"});
     state().bookChanged = true;
-    const EmergencySave save = saveUnsavedBook(state());
-    EXPECT_EQ(save.outcome, EmergencySave::Outcome::Saved);
+    const Rescue save = saveUnsavedBook(state());
+    EXPECT_EQ(save.outcome, Rescue::Outcome::Saved);
     EXPECT_EQ(save.fileName, "SAVED003.FON");
     EXPECT_TRUE(std::filesystem::is_symlink(dir() / "SAVED001.FON"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir() / "saved002.fon"));
     EXPECT_FALSE(std::filesystem::exists(dir() / "nowhere"));
 }
 
-TEST_F(EmergencySaveTest, ABookFromAProtectedFileIsSavedForItsOwnerAlone) {
+TEST_F(RescueFileTest, ABookFromAProtectedFileIsSavedForItsOwnerAlone) {
     const testing::ScopedUmask umask(022);
     struct Case {
         std::string passwordLine;
@@ -167,12 +150,50 @@ TEST_F(EmergencySaveTest, ABookFromAProtectedFileIsSavedForItsOwnerAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.passwordLine);
-        state().loadedPasswordLine = c.passwordLine;
+        state().keepPasswordLine(c.passwordLine);
         state().bookChanged = true;
         const std::string name = saveUnsavedBook(state()).fileName;
         EXPECT_EQ(testing::modeOf(dir() / name), c.mode);
     }
 }
 
+// A rescue noted for the next start is told once, naming what is still there.
+TEST_F(RescueFileTest, ANotedRescueIsToldOnceByTheNextStart) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> noted;
+        std::vector<std::string> files;
+        std::optional<std::string> notice;
+    };
+    const std::vector<Case> cases{
+        {"nothing noted", {}, {}, std::nullopt},
+        {"one",
+         {"SAVED001.FON"},
+         {"SAVED001.FON"},
+         "THE BOOK LEFT UNSAVED LAST TIME IS IN SAVED001.FON: LOAD IT AS SAVED001"},
+        {"several, in order",
+         {"SAVED003.FON", "SAVED001.FON", "SAVED002.FON"},
+         {"SAVED001.FON", "SAVED002.FON", "SAVED003.FON"},
+         "3 BOOKS LEFT UNSAVED LAST TIME ARE IN SAVED001.FON TO SAVED003.FON: LOAD THEM"},
+        {"one removed since",
+         {"SAVED001.FON", "SAVED002.FON"},
+         {"SAVED002.FON"},
+         "THE BOOK LEFT UNSAVED LAST TIME IS IN SAVED002.FON: LOAD IT AS SAVED002"},
+        {"all removed since", {"SAVED001.FON"}, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testing::TempDir folder;
+        const platform::Directory directory(folder.path());
+        for (const std::string& name : c.files) folder.write(name, "NOPASSWORD\r\n");
+        for (const std::string& name : c.noted) noteForNextStart(directory, name);
+        EXPECT_EQ(takeRescueNotice(directory), c.notice);
+        EXPECT_EQ(takeRescueNotice(directory), std::nullopt) << "told twice";
+        // The note is no file of the user's: no listing shows it.
+        EXPECT_EQ(directory.listing("*.*", platform::ListingForm::Bare).find("TELIDX"),
+                  std::string::npos);
+    }
+}
+
 }  // namespace
-}  // namespace telidx::app
+}  // namespace telidx::book_files
