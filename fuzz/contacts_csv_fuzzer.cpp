@@ -1,5 +1,5 @@
 // CSV text as the import reads it. Records match a plain split where the
-// text has no quotes, and write and read back the same; rows under the ten
+// text is UTF-8 without quotes, and write and read back the same; rows under the ten
 // fields' header give entries line input could have typed, with a report
 // free of control bytes, and those entries survive every export.
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "contacts/csv.h"
 #include "contacts_properties.h"
+#include "text/utf8.h"
 
 namespace telidx::fuzz {
 namespace {
@@ -19,6 +20,17 @@ Records valuesOf(const std::vector<contacts::CsvRecord>& records) {
     Records out;
     for (const contacts::CsvRecord& record : records) out.push_back(record.values);
     return out;
+}
+
+// Text that is UTF-8 throughout is read as it stands; other text is taken
+// in another character set first.
+bool isUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const text::Utf8Character c = text::decodeUtf8(text);
+        if (c.status != text::Utf8Character::Status::Complete) return false;
+        text.remove_prefix(c.length);
+    }
+    return true;
 }
 
 // Without quotes a record is a line, its values what the commas cut.
@@ -56,7 +68,7 @@ void checkRecords(std::string_view text) {
     const Records values = valuesOf(records);
     // A UTF-16 byte order mark makes the text another one.
     const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
-    if (text.find('"') == std::string_view::npos && !utf16) {
+    if (text.find('"') == std::string_view::npos && !utf16 && isUtf8(text)) {
         require(values == plainSplit(text), "records differ from the lines and commas");
     }
     int line = 0;

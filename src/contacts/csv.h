@@ -68,8 +68,9 @@ class CsvReader {
     int line_ = 1;
 };
 
-// Every record of a text, comma-separated, as CsvReader reads them: its
-// bytes as they are, a byte order mark dropped.
+// Every record of a text, comma-separated, as CsvReader reads them from the
+// text decoded as an import decodes it (ImportText: a byte order mark, else
+// UTF-8, else the character set guessed).
 std::vector<CsvRecord> parseCsv(std::string_view text);
 
 }  // namespace telidx::contacts
