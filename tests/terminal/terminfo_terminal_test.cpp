@@ -245,18 +245,23 @@ class EmulatedTerminal {
         for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
             c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
         }
+        if (shifted_ ? g1LineDrawing_ : g0LineDrawing_) c = lineDrawingCharacter(c);
+        put(c);
+        return i + length;
+    }
+
+    void put(char32_t c) {
         if (wrapPending_) {
             column_ = 1;
             lineFeed();
         }
-        if (shifted_ ? g1LineDrawing_ : g0LineDrawing_) c = lineDrawingCharacter(c);
         cells_[index(row_, column_)] = Shown{c, pen_.fg, pen_.bg, pen_.bold, pen_.blink};
+        last_ = c;
         if (column_ == columns_) {
             wrapPending_ = true;
         } else {
             ++column_;
         }
-        return i + length;
     }
 
     void lineFeed() {
@@ -332,6 +337,10 @@ class EmulatedTerminal {
         };
         if (isPrivate) {
             if (final != 'h' && final != 'l') unknown_.push_back(std::string("CSI ? ") + final);
+            return i + 1;
+        }
+        if (final == 'b') {  // the character before, repeated
+            for (int n = 0; n < count(0); ++n) put(last_);
             return i + 1;
         }
         if (final != 'm') wrapPending_ = false;
@@ -448,6 +457,7 @@ class EmulatedTerminal {
     bool g0LineDrawing_ = false;
     bool g1LineDrawing_ = false;
     bool shifted_ = false;  // G1 in use
+    char32_t last_ = U' ';  // the character written last
     std::vector<std::string> unknown_;
 };
 
@@ -984,15 +994,15 @@ TEST(TerminfoTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-// A terminal smaller than the screen is first asked to grow to 80 x 25 (and
-// no smaller than it is); one that does so shows the model.
+// A terminal smaller than 80 x 24 is first asked to grow to 80 x 25 (and no
+// smaller than it is); one that does so shows the model.
 TEST(TerminfoTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) {
     struct Case {
         int rows;
         int columns;
         std::string request;
     };
-    for (const Case& c : {Case{24, 80, "\x1b[8;25;80t"}, Case{24, 132, "\x1b[8;25;132t"},
+    for (const Case& c : {Case{20, 80, "\x1b[8;25;80t"}, Case{23, 132, "\x1b[8;25;132t"},
                           Case{40, 60, "\x1b[8;40;80t"}}) {
         PtyChild child(c.rows, c.columns, [](const ChildLink& link) {
             TerminfoTerminal terminal;
@@ -1200,7 +1210,10 @@ TEST(TerminfoTerminalTest, FinishLeavesTheLastScreenWithTheCursorBelow) {
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
-    EXPECT_NE(tail.find("\x1b[0;5mPROGRAM ABORTING..."), std::string::npos);  // blinks
+    EmulatedTerminal normal(25, 80, true);
+    normal.feed(tail);
+    EXPECT_TRUE(normal.at(2, 1).blink);  // "PROGRAM ABORTING..."
+    EXPECT_FALSE(normal.at(1, 1).blink);
     EXPECT_EQ(tail.find("RUNNING"), std::string::npos);
     EXPECT_NE(tail.find("\x1b[?25h", second), std::string::npos);
     EXPECT_NE(tail.find("\r\n", second), std::string::npos);
