@@ -27,6 +27,7 @@ bench_packages=(
 )
 test_packages=(
   libgtest-dev
+  libvterm-dev             # the terminal emulator the screen writer is checked on
   locales                  # locales to test the transliteration in
   python3-vobject abook    # the contact export and import are checked against them
   tmux                     # the end-to-end tests

@@ -177,7 +177,7 @@ int ScreenWriter::mostUsedBackground(const Screen& model, int fromRow, int toRow
 // only the cells that differ from it are written.
 void ScreenWriter::clearAll(const Screen& model) {
     const int fill = fillBackground(mostUsedBackground(model, 1, window_.rows()));
-    if (terminalRows_ > window_.rows()) out_ += withParameters(caps_->csr, 0, window_.rows() - 1);
+    out_ += regionBytes(window_.rows());
     if (fill == kOwnColour) {
         usePen(Pen{});
     } else {
@@ -187,6 +187,17 @@ void ScreenWriter::clearAll(const Screen& model) {
     cells_.fill(TerminalCell{Cell{}, true, fill});
     cursor_ = Position{1, 1};
     known_ = true;
+}
+
+// The scrolling region made the terminal's top `rows` rows: sent where
+// that is not the whole terminal, or where a region was set before (a
+// terminal that has since been resized may keep it).
+std::string ScreenWriter::regionBytes(int rows) {
+    const bool whole = rows >= terminalRows_;
+    if (whole && !regionSet_) return {};
+    regionSet_ = !whole;
+    cursor_.reset();
+    return withParameters(caps_->csr, 0, rows - 1);
 }
 
 bool ScreenWriter::canScroll(int lines) const {
@@ -425,7 +436,7 @@ std::string ScreenWriter::reset() {
     std::string bytes = lineDrawing_ ? caps_->rmacs : std::string();
     lineDrawing_ = false;
     bytes += caps_->sgr0;
-    if (terminalRows_ > window_.rows()) bytes += withParameters(caps_->csr, 0, terminalRows_ - 1);
+    bytes += regionBytes(terminalRows_);
     pen_.reset();
     cursor_.reset();
     // Whoever has the terminal next may show the cursor: the next update

@@ -99,6 +99,7 @@ class ScreenWriter {
     const console::Cell& modelCell(const console::Screen& model, int row, int column) const;
 
     void clearAll(const console::Screen& model);
+    std::string regionBytes(int rows);
     bool canScroll(int lines) const;
     void scrollBy(int lines, const console::Screen& model);
     void drawRow(const console::Screen& model, int row);
@@ -140,6 +141,7 @@ class ScreenWriter {
     std::optional<Position> cursor_;
     bool cursorShown_ = true;   // until hidden: the terminal's own state is unknown
     bool lineDrawing_ = false;  // the alternate character set is selected
+    bool regionSet_ = false;    // a scrolling region smaller than the terminal was set
     std::string out_;
 };
 
