@@ -24,6 +24,7 @@ fuzz_packages=(
 )
 bench_packages=(
   abook                    # another curses program, for the start-up and memory ratios
+  libvterm-dev             # the emulator the byte floors read the screens off
 )
 test_packages=(
   libgtest-dev

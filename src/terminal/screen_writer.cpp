@@ -149,11 +149,14 @@ ScreenWriter::Pen ScreenWriter::penOf(const Cell& cell) const {
     return {colour.fg, colour.bg, colour.bold, cell.blink};
 }
 
-// A blank shows only its background, so an erased cell of that background
-// holds it; every other cell must be the one written.
+// A blank shows only its background, so a blank written or erased in that
+// background holds it; every other cell must be the one written.
 bool ScreenWriter::shows(const TerminalCell& held, const Cell& wanted) const {
-    if (!held.erased) return held.written == wanted;
-    return isBlank(wanted.glyph) && held.erasedBg == penOf(wanted).bg;
+    if (isBlank(wanted.glyph)) {
+        if (held.erased) return held.erasedBg == penOf(wanted).bg;
+        return isBlank(held.written.glyph) && penOf(held.written).bg == penOf(wanted).bg;
+    }
+    return !held.erased && held.written == wanted;
 }
 
 // The background a clear, an erase or a scroll leaves when asked for `bg`:

@@ -471,9 +471,9 @@ struct TerminalType {
 };
 
 // What the terminal must show for a model cell: its glyph, colours and
-// attributes; a blank shows its background, and when it was written rather
-// than left by an erase, its colours are the model's too. Empty when it
-// shows that; otherwise where and what differs.
+// attributes; a blank shows only its background (the colour it was
+// written in does not show). Empty when it shows that; otherwise where and
+// what differs.
 std::string differenceFrom(const EmulatedTerminal& terminal, const Screen& model,
                            const TerminalType& type) {
     constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
@@ -485,12 +485,11 @@ std::string differenceFrom(const EmulatedTerminal& terminal, const Screen& model
             const bool bright = cell.fg >= 8;
             const int fg = kAnsiOfDos[cell.fg & 7] + (type.colours >= 16 && bright ? 8 : 0);
             const bool bold = type.colours < 16 && bright;
-            const bool erased = shown.fg == EmulatedTerminal::kOwnColour && !shown.bold;
             const bool coloursAsModel =
                 shown.fg == fg && shown.bold == bold && shown.blink == cell.blink;
             const bool same =
                 shown.bg == kAnsiOfDos[cell.bg & 7] &&
-                (blank ? shown.glyph == U' ' && (erased || coloursAsModel)
+                (blank ? shown.glyph == U' '
                        : shown.glyph == text::cp437::toUnicode(cell.glyph) && coloursAsModel);
             if (!same) {
                 return "row " + std::to_string(row) + " column " + std::to_string(column) +
@@ -863,10 +862,14 @@ TEST(TerminfoTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsci
     }
 }
 
+// Lines unlike each other, so that writing them again in place would cost
+// more than the scroll.
 TEST(TerminfoTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLines) {
     Screen before;
     before.setColor(11, 0);
-    for (int line = 1; line <= 24; ++line) before.printLine("OLD LINE " + std::to_string(line));
+    for (int line = 1; line <= 24; ++line) {
+        before.printLine("OLD LINE " + std::string(60, static_cast<char>('A' + line)));
+    }
     Screen after = before;
     for (const char* line : {"NEW LINE A", "NEW LINE B", "NEW LINE C"}) after.printLine(line);
     ASSERT_EQ(after.scrollCount() - before.scrollCount(), 3u);
