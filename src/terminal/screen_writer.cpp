@@ -187,7 +187,8 @@ void ScreenWriter::clearAll(const Screen& model) {
         useBackground(fill);
     }
     out_ += caps_->clear;
-    cells_.fill(TerminalCell{Cell{}, true, fill});
+    std::fill(cells_.begin(), cells_.end(),
+              TerminalCell{Cell{}, true, static_cast<std::int8_t>(fill)});
     cursor_ = Position{1, 1};
     known_ = true;
 }
@@ -228,12 +229,14 @@ void ScreenWriter::scrollBy(int lines, const Screen& model) {
         moveTo(rows, 1);
         out_ += repeatedOrCounted(caps_->ind, caps_->indn, count);
         std::move(cells_.begin() + shift, shownEnd, cells_.begin());
-        std::fill(shownEnd - shift, shownEnd, TerminalCell{Cell{}, true, fill});
+        std::fill(shownEnd - shift, shownEnd,
+                  TerminalCell{Cell{}, true, static_cast<std::int8_t>(fill)});
     } else {
         moveTo(1, 1);
         out_ += repeatedOrCounted(caps_->ri, caps_->rin, count);
         std::move_backward(cells_.begin(), shownEnd - shift, shownEnd);
-        std::fill(cells_.begin(), cells_.begin() + shift, TerminalCell{Cell{}, true, fill});
+        std::fill(cells_.begin(), cells_.begin() + shift,
+                  TerminalCell{Cell{}, true, static_cast<std::int8_t>(fill)});
     }
 }
 
@@ -404,7 +407,7 @@ void ScreenWriter::writeCell(int row, int column, const Cell& cell) {
 
 void ScreenWriter::eraseCells(int row, int from, int to, int bg) {
     for (int column = from; column <= to; ++column) {
-        cells_[index(row, column)] = TerminalCell{Cell{}, true, bg};
+        cells_[index(row, column)] = TerminalCell{Cell{}, true, static_cast<std::int8_t>(bg)};
     }
 }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/screen_window.h"
@@ -74,14 +75,15 @@ class ScreenWriter {
     struct TerminalCell {
         console::Cell written{};
         bool erased = true;
-        int erasedBg = kOwnColour;
+        std::int8_t erasedBg = kOwnColour;
     };
     struct Position {
         int row;  // the terminal's
         int column;
     };
     using Way = std::optional<std::string>;  // empty: not possible this way
-    using Cells = std::array<TerminalCell, console::Screen::kRows * console::Screen::kColumns>;
+    // On the heap: an update tries its routes on copies of the writer.
+    using Cells = std::vector<TerminalCell>;
     static std::size_t index(int row, int column) {
         return static_cast<std::size_t>((row - 1) * console::Screen::kColumns + column - 1);
     }
@@ -134,7 +136,8 @@ class ScreenWriter {
     int terminalColumns_ = console::Screen::kColumns;
     console::ScreenWindow window_;
     bool known_ = false;
-    Cells cells_{};                  // by the terminal's rows
+    Cells cells_ =
+        Cells(console::Screen::kRows * console::Screen::kColumns);  // by the terminal's rows
     int top_ = 1;                    // the model row of the terminal's row 1, when last drawn
     std::uint64_t scrollCount_ = 0;  // the model's, when last drawn
     std::optional<Pen> pen_;         // empty: unknown
