@@ -7,8 +7,6 @@ namespace telidx::console {
 
 void ScreenWindow::resize(int terminalRows) {
     rows_ = std::min(terminalRows, Screen::kRows);
-    if (rows_ == Screen::kRows) top_ = 1;
-    seen_ = false;
 }
 
 ScreenWindow::Row ScreenWindow::rowOf(const Screen& screen, int row) {
@@ -24,28 +22,31 @@ bool ScreenWindow::isBlankRow(const Row& row) {
                        [](const Cell& cell) { return cell.glyph == 0 || cell.glyph == ' '; });
 }
 
-// The cursor of line input decides first; then text on row 25 that is new
-// (written there, or scrolled up into it) brings it into view, and text new
-// on row 1 alone takes the window back up. Otherwise the window stays.
+// The cursor of line input decides first; then a screen that scrolled with
+// the cursor left on row 25 (a listing going on) shows row 25. A screen
+// whose first and last rows are as they were keeps its window (a listing's
+// pause, a marker moving); else new text on row 25 brings it into view,
+// and a blank row 25 or new text on row 1 alone takes the window back up.
 int ScreenWindow::chooseTop(const Screen& screen, const Row& first, const Row& last) const {
     if (screen.cursorVisible() && screen.cursorRow() == Screen::kRows) return 2;
     if (screen.cursorVisible() && screen.cursorRow() == 1) return 1;
+    const bool scrolled = seen_ && screen.scrollCount() != scrollCount_;
+    if (scrolled && screen.cursorRow() == Screen::kRows) return 2;
+    if (!scrolled && first == first_ && last == last_) return windowOf24_;
     if (isBlankRow(last)) return 1;
-    const bool lastIsNew = !seen_ || screen.scrollCount() != scrollCount_ || last != last_;
-    if (lastIsNew) return 2;
-    if (first != first_) return 1;
-    return top_;
+    if (scrolled || last != last_) return 2;
+    return 1;
 }
 
 int ScreenWindow::follow(const Screen& screen) {
     const Row first = rowOf(screen, 1);
     const Row last = rowOf(screen, Screen::kRows);
-    if (rows_ < Screen::kRows) top_ = chooseTop(screen, first, last);
+    windowOf24_ = chooseTop(screen, first, last);
     first_ = first;
     last_ = last;
     scrollCount_ = screen.scrollCount();
     seen_ = true;
-    return top_;
+    return top();
 }
 
 }  // namespace telidx::console

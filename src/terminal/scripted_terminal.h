@@ -7,12 +7,18 @@
 // key is pressed once the keys before it were read, so no discard of the
 // type-ahead drops it), or ahead (typeAhead: already in the terminal's
 // input, dropped by a discard while unread).
+//
+// A terminal of 24 rows shows on each presented screen the window that
+// console::ScreenWindow chooses, as the terminfo backend does.
 #pragma once
 
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/screen_window.h"
 #include "console/terminal.h"
 
 namespace telidx::terminal {
@@ -24,6 +30,9 @@ class ScriptExhausted : public std::runtime_error {
 
 class ScriptedTerminal final : public console::Terminal {
   public:
+    // rows: the terminal's, 24 or more.
+    explicit ScriptedTerminal(int rows = console::Screen::kRows) : window_(rows) {}
+
     // Appends keys in the script form of parseKeys, pressed as they are read.
     void type(std::string_view script);
     void type(const console::Key& key) { keys_.push_back({key, false}); }
@@ -44,6 +53,15 @@ class ScriptedTerminal final : public console::Terminal {
     // How often the bell rang.
     int bellCount() const { return bellCount_; }
 
+    // The first screen row the terminal showed at the last presentation,
+    // and the text of one of its rows (1 to 24 or 25) then.
+    int windowTop() const { return window_.top(); }
+    // The first row shown at each presentation, in turn.
+    const std::vector<int>& windowTops() const { return windowTops_; }
+    std::string shownRow(int terminalRow) const {
+        return last_.rowText(window_.screenRow(terminalRow));
+    }
+
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
     void discardTypeahead() override;
@@ -61,6 +79,8 @@ class ScriptedTerminal final : public console::Terminal {
     std::deque<ScriptKey> keys_;
     int presentCount_ = 0;
     console::Screen last_;
+    console::ScreenWindow window_;
+    std::vector<int> windowTops_;
     bool finished_ = false;
     int terminateSignal_ = 0;
     int discardCount_ = 0;
