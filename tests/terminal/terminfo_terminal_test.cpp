@@ -984,6 +984,8 @@ TEST(TerminfoTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     });
     ASSERT_TRUE(child.awaitReport());
     EXPECT_TRUE(child.awaitOutput("(NOW 40 x 10)"));
+    // Keys typed meanwhile are dropped, so it says how to quit.
+    EXPECT_TRUE(child.awaitOutput("OR PRESS CTRL-C"));
     EXPECT_EQ(child.output().find("THE MODEL"), std::string::npos);
     child.takeOutput();
 
@@ -1030,6 +1032,51 @@ TEST(TerminfoTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes
         EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
         EXPECT_EQ(child.awaitExit(), 0);
     }
+}
+
+// A terminal of 24 rows shows the screen at once, without a notice or a
+// request to grow: rows 1 to 24 while row 25 is blank, rows 2 to 25 once
+// text is written there; a resize to 25 rows shows it all.
+TEST(TerminfoTerminalTest, ATerminalOf24RowsShowsAWindowOnTheScreenAndAllOfItOnceTaller) {
+    PtyChild child(24, 80, [](const ChildLink& link) {
+        TerminfoTerminal terminal;
+        Screen screen = screenWith(1, 1, "ON ROW 1");
+        terminal.present(screen);
+        link.report("1");
+        link.awaitGo();
+        screen.locate(25, 1);
+        screen.printText("ON ROW 25");
+        terminal.present(screen);
+        link.report("2");
+        link.report(encode(*terminal.readKey(Wait::Block)));
+        terminal.finish(Screen{});
+    });
+    EmulatedTerminal shown(24, 80, true);
+    ASSERT_TRUE(child.awaitReport());
+    shown.feed(child.takeOutput());
+    EXPECT_EQ(shown.at(1, 1).glyph, U'O');  // "ON ROW 1" on the terminal's row 1
+    child.go();
+    ASSERT_TRUE(child.awaitReport());
+    const std::string moved = child.takeOutput();
+    shown.feed(moved);
+    EXPECT_EQ(shown.at(24, 8).glyph, U'2');                // "ON ROW 25" on the last row
+    EXPECT_EQ(moved.find("ON ROW 1"), std::string::npos);  // moved by the terminal's scroll
+    const std::string& out = child.output();
+    EXPECT_EQ(out.find("PLEASE ENLARGE"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[8;"), std::string::npos);
+
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(::ioctl(child.master(), TIOCSWINSZ, &size), 0);
+    ASSERT_TRUE(child.awaitOutput("ON ROW 25"));
+    EmulatedTerminal whole(25, 80, true);
+    whole.feed(child.takeOutput());
+    EXPECT_EQ(whole.at(1, 1).glyph, U'O');
+    EXPECT_EQ(whole.at(25, 8).glyph, U'2');
+    child.type("q");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
+    EXPECT_EQ(child.awaitExit(), 0);
 }
 
 TEST(TerminfoTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKept) {
