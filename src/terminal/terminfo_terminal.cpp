@@ -188,9 +188,11 @@ TerminfoTerminal::State::State() {
     inputModes_ = posix::TerminalModes::read(STDIN_FILENO, TCSADRAIN);
     if (!inputModes_) throw std::runtime_error("cannot read the terminal settings");
     const std::string charset = terminalCharset();
-    makeDecoder(charset);
     terminfo_.emplace();
     loadOutput(charset);
+    // While the terminfo entry is loaded, so that the decoder can read the
+    // terminal's key strings.
+    makeDecoder(charset);
     // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
     // buffer) would show every screen as one run of text.
     if (caps_.cup.empty() || caps_.clear.empty()) {
