@@ -224,5 +224,28 @@ TEST(ScreenWriterTest, AScrollTakesTheShorterOfTheCountedAndTheRepeatedScroll) {
     }
 }
 
+// Where a scroll brings in lines of the terminal's own background (no bce)
+// and the screen is black, the new lines' every blank must be written over:
+// lines that look alike are then cheaper to rewrite where they are, as the
+// digits that differ.
+TEST(ScreenWriterTest, LookAlikeLinesAreRewrittenInPlaceWhereAScrollWouldCostMore) {
+    for (const char* term : kTerminalTypes) {
+        const TerminalCapabilities c = TerminalCapabilities::ofType(term);
+        if (c.backColourErase || c.colours == 0) continue;
+        Screen before;
+        for (int line = 1; line <= 24; ++line) before.printLine("LINE " + std::to_string(line));
+        for (const int lines : {1, 3, 7}) {
+            Screen after = before;
+            for (int line = 25; line < 25 + lines; ++line) {
+                after.printLine("LINE " + std::to_string(line));
+            }
+            const std::string bytes = bytesBetween(c, before, after);
+            // A scroll of `lines` costs their blanks alone.
+            EXPECT_LT(bytes.size(), static_cast<std::size_t>(lines * Screen::kColumns))
+                << term << ", " << lines << " lines: " << ::testing::PrintToString(bytes);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace telidx::terminal
