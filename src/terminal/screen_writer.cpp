@@ -63,6 +63,10 @@ Way filled(const std::string& capability, int value) {
     return way.empty() ? Way() : Way(std::move(way));
 }
 
+Way filled(const std::string& way) {
+    return way.empty() ? Way() : Way(way);
+}
+
 // The shorter of a step repeated and the counted form of it.
 std::string repeatedOrCounted(const std::string& step, const std::string& counted, int times) {
     const Way repeated = steps(step, times);
@@ -72,8 +76,25 @@ std::string repeatedOrCounted(const std::string& step, const std::string& counte
 
 }  // namespace
 
+ScreenWriter::Filled::Filled(const TerminalCapabilities& c)
+    : hpa{&c.hpa},
+      vpa{&c.vpa},
+      cuf{&c.cuf},
+      cub{&c.cub},
+      ech{&c.ech},
+      setaf{&c.setaf},
+      setab{&c.setab} {}
+
+const std::string& ScreenWriter::Filled::One::operator()(int value) const {
+    static const std::string kNone;
+    if (capability->empty() || value < 0 || value >= static_cast<int>(values.size())) return kNone;
+    std::optional<std::string>& slot = values[static_cast<std::size_t>(value)];
+    if (!slot) slot = withParameters(*capability, value);
+    return *slot;
+}
+
 ScreenWriter::ScreenWriter(const TerminalCapabilities& capabilities, const GlyphForms& forms)
-    : caps_(&capabilities), forms_(&forms) {}
+    : caps_(&capabilities), forms_(&forms), filled_(std::make_shared<Filled>(capabilities)) {}
 
 void ScreenWriter::setTerminalSize(int rows, int columns) {
     terminalRows_ = rows;
@@ -152,6 +173,7 @@ ScreenWriter::Pen ScreenWriter::penOf(const Cell& cell) const {
 // A blank shows only its background, so a blank written or erased in that
 // background holds it; every other cell must be the one written.
 bool ScreenWriter::shows(const TerminalCell& held, const Cell& wanted) const {
+    if (!held.erased && held.written == wanted) return true;
     if (isBlank(wanted.glyph)) {
         if (held.erased) return held.erasedBg == penOf(wanted).bg;
         return isBlank(held.written.glyph) && penOf(held.written).bg == penOf(wanted).bg;
@@ -330,7 +352,7 @@ bool ScreenWriter::eraseBlanks(const Screen& model, int row, int column, int run
         eraseCells(row, column, Screen::kColumns, bg);
         return true;
     }
-    const std::string counted = withParameters(caps_->ech, count);
+    const std::string& counted = filled_->ech(count);
     if (counted.empty() || lastChanged == Screen::kColumns) return false;
     const int next = nextChange(model, row, lastChanged + 1);
     if (next > Screen::kColumns) {
@@ -456,7 +478,7 @@ std::string ScreenWriter::reset() {
 ScreenWriter::Way ScreenWriter::verticalMotion(Position from, Position to) const {
     const int down = to.row - from.row;
     if (down == 0) return "";
-    return shortest({filled(caps_->vpa, to.row - 1),
+    return shortest({filled(filled_->vpa(to.row - 1)),
                      down > 0 ? steps(caps_->cud1, down) : steps(caps_->cuu1, -down)});
 }
 
@@ -467,19 +489,22 @@ ScreenWriter::Way ScreenWriter::horizontalMotion(Position from, Position to) con
     if (right == 0) return "";
     Way fromRowStart;
     if (!caps_->cr.empty()) {
-        fromRowStart = to.column == 1 ? Way(caps_->cr) : filled(caps_->cuf, to.column - 1);
+        fromRowStart = to.column == 1 ? Way(caps_->cr) : filled(filled_->cuf(to.column - 1));
         if (to.column != 1 && fromRowStart) fromRowStart = caps_->cr + *fromRowStart;
     }
-    return shortest({filled(caps_->hpa, to.column - 1),
-                     right > 0 ? filled(caps_->cuf, right) : filled(caps_->cub, -right),
+    return shortest({filled(filled_->hpa(to.column - 1)),
+                     right > 0 ? filled(filled_->cuf(right)) : filled(filled_->cub(-right)),
                      right > 0 ? Way() : steps(caps_->cub1, -right), fromRowStart});
 }
 
 ScreenWriter::Way ScreenWriter::motionBetween(Position from, Position to) const {
+    // No absolute move is shorter than this.
+    constexpr std::size_t kShortestAbsolute = 3;
     const Way vertical = verticalMotion(from, to);
     const Way horizontal = horizontalMotion(from, to);
     Way relative;
     if (vertical && horizontal) relative = *vertical + *horizontal;
+    if (relative && relative->size() <= kShortestAbsolute) return relative;
     const std::string absolute = withParameters(caps_->cup, to.row - 1, to.column - 1);
     return shortest({relative, absolute.empty() ? Way() : Way(absolute)});
 }
@@ -520,8 +545,8 @@ std::string ScreenWriter::penChange(const std::optional<Pen>& current, const Pen
     }
     if (to.bold && !from.bold) bytes += caps_->bold;
     if (to.blink && !from.blink) bytes += caps_->blink;
-    if (to.fg != from.fg) bytes += withParameters(caps_->setaf, to.fg);
-    if (to.bg != from.bg) bytes += withParameters(caps_->setab, to.bg);
+    if (to.fg != from.fg) bytes += filled_->setaf(to.fg);
+    if (to.bg != from.bg) bytes += filled_->setab(to.bg);
     return bytes;
 }
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,8 +131,23 @@ class ScreenWriter {
     void useBackground(int bg);
     std::string finalPen(const console::Cell& cell) const;
 
+    // The capabilities of one parameter filled in once for each value they
+    // are used with (0 to 80: a row, a column, a count or a colour), shared
+    // by the copies an update weighs its routes on.
+    struct Filled {
+        explicit Filled(const TerminalCapabilities& capabilities);
+        struct One {
+            const std::string* capability;  // in the capabilities, read when first filled
+            mutable std::array<std::optional<std::string>, console::Screen::kColumns + 1> values{};
+            // Empty when the terminal has no such capability.
+            const std::string& operator()(int value) const;
+        };
+        One hpa, vpa, cuf, cub, ech, setaf, setab;
+    };
+
     const TerminalCapabilities* caps_;
     const GlyphForms* forms_;
+    std::shared_ptr<const Filled> filled_;
     int terminalRows_ = console::Screen::kRows;
     int terminalColumns_ = console::Screen::kColumns;
     console::ScreenWindow window_;
