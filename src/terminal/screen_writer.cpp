@@ -328,46 +328,56 @@ int ScreenWriter::blankRunEnd(const Screen& model, int row, int column) const {
 
 // Erases the changed blanks of the run [column, runEnd] where the terminal
 // can leave their background and erasing costs less than writing them: to
-// the end of the line when the run reaches it, else by a count. Writing
-// them costs a byte each and leaves the cursor past the last; an erase by a
-// count leaves it where it was.
+// the end of the line when the run reaches it, else by a count.
 bool ScreenWriter::eraseBlanks(const Screen& model, int row, int column, int runEnd) {
     const Cell& blank = modelCell(model, row, column);
     const int bg = penOf(blank).bg;
     if (fillBackground(bg) != bg) return false;
     int lastChanged = runEnd;
     while (lastChanged > column && !changed(model, row, lastChanged)) --lastChanged;
-    const int count = lastChanged - column + 1;
-    Pen erasing = pen_.value_or(Pen{});
-    erasing.bg = bg;
-    const std::size_t toErase = penChange(pen_, erasing).size();
-    const std::size_t toWrite =
-        penChange(pen_, penOf(blank)).size() + static_cast<std::size_t>(count);
-    const std::size_t move = motion(Position{row, column}).size();
+    const BlankCosts costs = blankCosts(blank, lastChanged - column + 1);
     if (runEnd == Screen::kColumns && !caps_->el.empty() &&
-        move + toErase + caps_->el.size() < move + toWrite) {
-        moveTo(row, column);
-        useBackground(bg);
-        out_ += caps_->el;
-        eraseCells(row, column, Screen::kColumns, bg);
+        costs.toErase + caps_->el.size() < costs.toWrite) {
+        erase(row, column, Screen::kColumns, bg, caps_->el);
         return true;
     }
-    const std::string& counted = filled_->ech(count);
-    if (counted.empty() || lastChanged == Screen::kColumns) return false;
-    const int next = nextChange(model, row, lastChanged + 1);
-    if (next > Screen::kColumns) {
-        if (toErase + counted.size() >= toWrite) return false;
-    } else {
-        const std::size_t onFromStart = motionSize(Position{row, column}, Position{row, next});
-        const std::size_t onFromEnd =
-            motionSize(Position{row, lastChanged + 1}, Position{row, next});
-        if (toErase + counted.size() + onFromStart >= toWrite + onFromEnd) return false;
+    const std::string& counted = filled_->ech(lastChanged - column + 1);
+    if (counted.empty() || lastChanged == Screen::kColumns ||
+        !erasingByCountIsShorter(model, row, column, lastChanged, costs.toErase + counted.size(),
+                                 costs.toWrite)) {
+        return false;
     }
-    moveTo(row, column);
-    useBackground(bg);
-    out_ += counted;
-    eraseCells(row, column, lastChanged, bg);
+    erase(row, column, lastChanged, bg, counted);
     return true;
+}
+
+// Writing `count` blanks costs a byte each after the pen's change; an erase
+// needs only the background.
+ScreenWriter::BlankCosts ScreenWriter::blankCosts(const Cell& blank, int count) const {
+    Pen erasing = pen_.value_or(Pen{});
+    erasing.bg = penOf(blank).bg;
+    return {penChange(pen_, erasing).size(),
+            penChange(pen_, penOf(blank)).size() + static_cast<std::size_t>(count)};
+}
+
+// Writing the blanks [column, lastChanged] leaves the cursor past the last;
+// an erase by a count leaves it where it was, so the move on to the next
+// change counts.
+bool ScreenWriter::erasingByCountIsShorter(const Screen& model, int row, int column,
+                                           int lastChanged, std::size_t toErase,
+                                           std::size_t toWrite) const {
+    const int next = nextChange(model, row, lastChanged + 1);
+    if (next > Screen::kColumns) return toErase < toWrite;
+    const std::size_t onFromStart = motionSize(Position{row, column}, Position{row, next});
+    const std::size_t onFromEnd = motionSize(Position{row, lastChanged + 1}, Position{row, next});
+    return toErase + onFromStart < toWrite + onFromEnd;
+}
+
+void ScreenWriter::erase(int row, int from, int to, int bg, const std::string& bytes) {
+    moveTo(row, from);
+    useBackground(bg);
+    out_ += bytes;
+    eraseCells(row, from, to, bg);
 }
 
 // The last column of the run of cells that hold the glyph and colours of

@@ -111,6 +111,14 @@ class ScreenWriter {
     bool cheaperToWriteOver(const console::Screen& model, int row, int from, int to) const;
     int blankRunEnd(const console::Screen& model, int row, int column) const;
     bool eraseBlanks(const console::Screen& model, int row, int column, int runEnd);
+    struct BlankCosts {
+        std::size_t toErase;  // the pen's change to the background
+        std::size_t toWrite;  // the pen's change and the blanks
+    };
+    BlankCosts blankCosts(const console::Cell& blank, int count) const;
+    bool erasingByCountIsShorter(const console::Screen& model, int row, int column, int lastChanged,
+                                 std::size_t toErase, std::size_t toWrite) const;
+    void erase(int row, int from, int to, int bg, const std::string& bytes);
     int repeatedRunEnd(const console::Screen& model, int row, int column) const;
     int writeCells(const console::Screen& model, int row, int column);
     bool isForbiddenCell(int row, int column) const;
