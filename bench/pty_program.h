@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -70,17 +71,31 @@ class PtyProgram {
         winsize size{};
         size.ws_row = 25;
         size.ws_col = 80;
+        // The environment is made before the fork: the child of a process
+        // with threads may only make async-signal-safe calls.
+        std::vector<std::string> variables{"TERM=" + launch.term, "LC_ALL=C.UTF-8"};
+        for (const auto& [name, value] : launch.environment)
+            variables.push_back(name + "=" + value);
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string_view text(*variable);
+            const std::string_view name = text.substr(0, text.find('='));
+            const bool given =
+                std::any_of(variables.begin(), variables.end(), [&](const std::string& v) {
+                    return std::string_view(v).substr(0, v.find('=')) == name;
+                });
+            if (!given) variables.emplace_back(text);
+        }
+        std::vector<char*> environment;
+        for (std::string& variable : variables) environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        std::string program = launch.program;
+        std::array<char*, 2> arguments{program.data(), nullptr};
         start_ = Clock::now();
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ < 0) throw std::runtime_error("forkpty failed");
         if (pid_ == 0) {
             if (::chdir(launch.directory.c_str()) != 0) ::_exit(126);
-            ::setenv("TERM", launch.term.c_str(), 1);
-            ::setenv("LC_ALL", "C.UTF-8", 1);
-            for (const auto& [name, value] : launch.environment) {
-                ::setenv(name.c_str(), value.c_str(), 1);
-            }
-            ::execl(launch.program.c_str(), launch.program.c_str(), static_cast<char*>(nullptr));
+            ::execve(program.c_str(), arguments.data(), environment.data());
             ::_exit(127);
         }
     }
@@ -95,6 +110,7 @@ class PtyProgram {
     PtyProgram& operator=(const PtyProgram&) = delete;
 
     pid_t pid() const { return pid_; }
+    int master() const { return master_; }
     Clock::time_point started() const { return start_; }
     const std::string& output() const { return output_; }
     Clock::time_point lastOutput() const { return lastOutput_; }

@@ -1,10 +1,15 @@
-// Measures the real telidx program in a pseudo-terminal of 80 x 25, on the
-// terminal types tmux-256color and xterm in the same run: the bytes it writes
-// for a listing that scrolls and for one Down key in the main menu, its
-// start-up time to the finished title screen and its peak memory in the main
-// menu beside another curses program (abook, in an empty home directory),
-// the start-up in directories of many files, and the CPU it uses while it
-// waits. Prints every figure next to its target; asserts nothing.
+// Measures the real telidx program in a pseudo-terminal of 80 x 25. On each
+// terminal type of a table, the bytes it writes for its first screen, from
+// the title to the main menu, for one Down key in the main menu and per
+// entry block of two listings that scroll (a book of entries that look
+// alike, and one of varied entries), each beside its floor: the fewest
+// bytes that terminal type's capabilities could do the change in
+// (byte_floor.h). On tmux-256color and xterm, its start-up time to the
+// finished title screen and its peak memory in the main menu beside another
+// curses program (abook, in an empty home directory); the start-up in
+// directories of many files; the CPU it uses while it waits. Prints every
+// figure next to its target, and exits with status 1 when a byte figure
+// passes 1.2 times its floor.
 //
 //   terminal_bench [--idle-seconds N] [--runs N] [--telidx PATH] [--other PATH]
 #include <algorithm>
@@ -14,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -23,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "byte_floor.h"
 #include "pty_program.h"
 
 namespace telidx::bench {
@@ -35,22 +42,23 @@ constexpr std::string_view kMenuDone = "PHONE BOOK PROGRAM";
 constexpr std::string_view kOtherDone = "q:quit";
 constexpr std::string_view kDown = "\x1b[B";
 constexpr std::string_view kUp = "\x1b[A";
-constexpr std::string_view kBookName = "BOOK";
+constexpr std::string_view kLookAlikeBook = "ALIKE";
+constexpr std::string_view kVariedBook = "VARIED";
 
-constexpr int kListingEntries = 20;
+constexpr int kListingEntries = 12;
 // The listing's heading and the first three blocks fill the screen; from the
 // fifth block on every block scrolls it by its seven lines.
 constexpr int kFirstSteadyBlock = 5;
 // A block follows the last one after the listing's 0.7 s pause.
 constexpr auto kBlockPatience = std::chrono::milliseconds(3000);
-constexpr double kSlowLinkBytesPerSecond = 9600.0 / 10;  // 9600 baud, 8N1
 
-struct TerminalType {
-    const char* term;
-    int downTarget;  // bytes for one Down key in the main menu
-};
-constexpr std::array kTerminalTypes{TerminalType{"tmux-256color", 24}, TerminalType{"xterm", 30}};
-constexpr int kListingTarget = 400;  // bytes per entry block, either terminal type
+// The terminal types whose bytes are held to their floors.
+constexpr std::array kBudgetTypes{"xterm",           "xterm-256color", "tmux-256color", "screen",
+                                  "screen-256color", "linux",          "vt220",         "vt100",
+                                  "rxvt-unicode",    "putty",          "ansi"};
+// The terminal types of the start-up and memory comparisons.
+constexpr std::array kTerminalTypes{"tmux-256color", "xterm"};
+constexpr double kFloorRatioTarget = 1.2;
 constexpr double kStartupRatioTarget = 1.0;
 constexpr double kMemoryRatioTarget = 1.0;
 constexpr std::size_t kMappingsShown = 6;
@@ -123,6 +131,23 @@ void writeBook(const fs::path& path, int entries) {
               std::string(state), std::to_string(10001 + 4099 * i),
               "(" + std::to_string(201 + 13 * i) + ") 555-" + std::to_string(1000 + 271 * i),
               pick(kComments, i)}) {
+            text += field + "\r\n";
+        }
+    }
+    writeFile(path, text);
+}
+
+// A phone book file of `entries` entries that look alike: the same
+// company, names and street, a number that counts up in the address, the
+// zip code and the phone number.
+void writeLookAlikeBook(const fs::path& path, int entries) {
+    std::string text = "NOPASSWORD\r\n";
+    for (int i = 0; i < entries; ++i) {
+        const std::string n = std::to_string(10 + i);
+        for (const std::string& field :
+             {std::string("ACME TOOL AND DIE"), std::string("JOHN"), std::string("SMITH"),
+              std::string("SALES MANAGER"), n + " MAIN STREET", std::string("SPRINGFIELD"),
+              std::string("IL"), "627" + n, "(217) 555-01" + n, std::string("CALL BEFORE NOON")}) {
             text += field + "\r\n";
         }
     }
@@ -293,7 +318,7 @@ std::optional<Summary> startupTimes(const Options& options, int extraFiles, int 
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         const auto started =
-            startOnce(telidxIn(options, directory.path(), kTerminalTypes[0].term), kTitleDone);
+            startOnce(telidxIn(options, directory.path(), kTerminalTypes[0]), kTitleDone);
         if (!started) return std::nullopt;
         times.push_back(started->milliseconds);
     }
@@ -346,77 +371,208 @@ std::string repeated(std::string_view keys, int times) {
     return text;
 }
 
-// The bytes of each screen update while the book of 20 entries is listed,
-// the line end after the prompt with the first block, then one block per
-// update, then the closing lines; empty when a screen did not come.
-std::vector<std::size_t> listingUpdates(const Options& options, const char* term) {
-    TempDirectory directory;
-    prepareDirectory(directory.path(), 0);
-    writeBook(directory.path() / (std::string(kBookName) + ".FON"), kListingEntries);
-    MainMenu menu(options, directory.path(), term);
-    // Load the book, back to the main menu, view all.
-    const bool viewing = menu.ready() && menu.step(repeated(kDown, 5) + "\r") &&
-                         menu.step(std::string(kBookName) + "\r") && menu.step(" ") &&
+// One change of the screen as a terminal showed it: the bytes the program
+// wrote for it, and the screens before and after.
+struct Change {
+    std::size_t bytes = 0;
+    ShownScreen before{};
+    ShownScreen after{};
+    std::pair<int, int> cursorBefore{1, 0};  // row, column (0: not known)
+};
+
+// The program in the main menu on an emulated terminal: each change is
+// what it wrote since the last one, fed to the emulator.
+class ShownMenu {
+  public:
+    ShownMenu(const Options& options, const fs::path& directory, const char* term)
+        : menu_(options, directory, term) {}
+    bool ready() const { return menu_.ready(); }
+    MainMenu& menu() { return menu_; }
+    PtyProgram& program() { return menu_.program(); }
+
+    Change change() {
+        const std::string_view fresh = std::string_view(program().output()).substr(fed_);
+        fed_ = program().output().size();
+        const auto cursor = screen_.cursor();
+        screen_.feed(fresh);
+        Change change{fresh.size(), shown_, screen_.shown(), cursor};
+        shown_ = change.after;
+        return change;
+    }
+    // What the first screens wrote, up to the main menu.
+    std::vector<Change> openingChanges() const { return opening_; }
+    void keepOpening() {
+        // The first screen is the output until the title; the rest is the
+        // way to the main menu.
+        const std::string& output = program().output();
+        const std::size_t title = output.find(kTitleDone);
+        const std::size_t titleEnd =
+            title == std::string::npos ? output.size() : title + kTitleDone.size();
+        fed_ = 0;
+        screen_.feed(std::string_view(output).substr(0, titleEnd));
+        fed_ = titleEnd;
+        opening_.push_back({titleEnd, ShownScreen{}, screen_.shown()});
+        shown_ = opening_.back().after;
+        opening_.push_back(change());
+    }
+
+  private:
+    MainMenu menu_;
+    EmulatedScreen screen_;
+    ShownScreen shown_{};
+    std::size_t fed_ = 0;
+    std::vector<Change> opening_;
+};
+
+// What one terminal type showed: the opening screens, the Down keys and
+// the blocks of the two listings; empty parts when a screen did not come.
+struct Observed {
+    std::vector<Change> opening;  // the first screen, then the main menu
+    std::vector<Change> downKeys;
+    std::vector<Change> lookAlikeBlocks;
+    std::vector<Change> variedBlocks;
+    bool lineFeedReturns = true;
+};
+
+// Loads the book in the main menu, views it, and keeps one change per
+// block shown.
+std::vector<Change> listingBlocks(ShownMenu& shown, std::string_view book) {
+    MainMenu& menu = shown.menu();
+    const bool viewing = menu.step(repeated(kDown, 5) + "\r") &&
+                         menu.step(std::string(book) + "\r") && menu.step(" ") &&
                          menu.step(std::string(kDown) + "\r");
     if (!viewing) return {};
-    menu.program().send("\r");
-    std::vector<std::size_t> updates;
-    while (updates.size() <= static_cast<std::size_t>(kListingEntries)) {
-        const std::size_t bytes = menu.program().readBurst(
-            std::chrono::duration_cast<std::chrono::milliseconds>(kBlockPatience));
-        if (bytes == 0) return {};
-        updates.push_back(bytes);
+    shown.program().readUntilQuiet();
+    shown.change();
+    shown.program().send("\r");
+    std::vector<Change> blocks;
+    while (blocks.size() < static_cast<std::size_t>(kListingEntries)) {
+        if (shown.program().readBurst(
+                std::chrono::duration_cast<std::chrono::milliseconds>(kBlockPatience)) == 0) {
+            return {};
+        }
+        blocks.push_back(shown.change());
     }
-    return updates;
+    return blocks;
 }
 
-void printListing(const Options& options, const char* term) {
-    const std::vector<std::size_t> updates = listingUpdates(options, term);
-    const std::string what =
-        std::string("listing of 20 entries, bytes per entry block, ") + term + ":";
-    if (updates.empty()) {
-        std::printf("%-58s the listing did not run\n", what.c_str());
-        return;
-    }
-    const auto first = updates.begin() + (kFirstSteadyBlock - 1);
-    const auto last = updates.begin() + kListingEntries;
-    const double average = static_cast<double>(std::accumulate(first, last, std::size_t{0})) /
-                           static_cast<double>(last - first);
-    const std::size_t total = std::accumulate(updates.begin(), updates.end(), std::size_t{0});
-    std::printf(
-        "%-58s %.0f on average over blocks %d-%d (min %zu, max %zu; %.2f s per block at 9600 "
-        "baud; %zu bytes for the whole listing)   target <= %d\n",
-        what.c_str(), average, kFirstSteadyBlock, kListingEntries, *std::min_element(first, last),
-        *std::max_element(first, last), average / kSlowLinkBytesPerSecond, total, kListingTarget);
-}
-
-void printMarkerMove(const Options& options, const TerminalType& type) {
+Observed observe(const Options& options, const char* term) {
     TempDirectory directory;
     prepareDirectory(directory.path(), 0);
-    MainMenu menu(options, directory.path(), type.term);
-    const std::string what =
-        std::string("bytes for one Down key in the main menu, ") + type.term + ":";
-    if (!menu.ready()) {
-        std::printf("%-58s no main menu within %lld s\n", what.c_str(),
-                    static_cast<long long>(kGiveUp.count()));
-        return;
+    writeLookAlikeBook(directory.path() / (std::string(kLookAlikeBook) + ".FON"), kListingEntries);
+    writeBook(directory.path() / (std::string(kVariedBook) + ".FON"), kListingEntries);
+    Observed observed;
+    {
+        ShownMenu shown(options, directory.path(), term);
+        if (!shown.ready()) return observed;
+        termios modes{};
+        if (::tcgetattr(shown.program().master(), &modes) == 0) {
+            observed.lineFeedReturns = (modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR);
+        }
+        shown.keepOpening();
+        observed.opening = shown.openingChanges();
+        for (int i = 0; i < 5; ++i) {
+            shown.program().send(kDown);
+            shown.program().readUntilQuiet();
+            observed.downKeys.push_back(shown.change());
+        }
+        // The marker back on the first row.
+        shown.menu().step(repeated(kUp, 5));
+        shown.program().readUntilQuiet();
+        shown.change();
+        observed.lookAlikeBlocks = listingBlocks(shown, kLookAlikeBook);
     }
-    std::vector<double> downBytes;
-    for (int i = 0; i < 5; ++i) {
-        menu.program().send(kDown);
-        downBytes.push_back(static_cast<double>(menu.program().readUntilQuiet()));
+    ShownMenu shown(options, directory.path(), term);
+    if (shown.ready()) {
+        shown.keepOpening();
+        observed.variedBlocks = listingBlocks(shown, kVariedBook);
     }
-    menu.program().send(kUp);
-    const std::size_t upBytes = menu.program().readUntilQuiet();
-    const Summary down = summarise(downBytes);
-    std::printf("%-58s %.0f (min %.0f, max %.0f over 5 keys; Up: %zu)   target <= %d\n",
-                what.c_str(), down.median, down.min, down.max, upBytes, type.downTarget);
+    return observed;
+}
+
+// A figure beside its floor.
+struct Figure {
+    std::string what;
+    double bytes = 0;
+    double floor = 0;
+    bool measured = false;
+    bool held() const { return !measured || bytes <= kFloorRatioTarget * floor; }
+};
+
+Figure figureOf(std::string what, const std::vector<Change>& changes, const ByteFloor& floor) {
+    Figure figure{std::move(what)};
+    if (changes.empty()) return figure;
+    for (const Change& change : changes) {
+        figure.bytes += static_cast<double>(change.bytes);
+        figure.floor += static_cast<double>(floor.between(
+            change.before, change.after, change.cursorBefore.first, change.cursorBefore.second));
+    }
+    figure.bytes /= static_cast<double>(changes.size());
+    figure.floor /= static_cast<double>(changes.size());
+    figure.measured = true;
+    return figure;
+}
+
+std::vector<Change> steadyBlocks(const std::vector<Change>& blocks) {
+    if (blocks.size() < static_cast<std::size_t>(kFirstSteadyBlock)) return {};
+    return {blocks.begin() + (kFirstSteadyBlock - 1), blocks.end()};
+}
+
+// The median Down key by its bytes.
+std::vector<Change> medianKey(std::vector<Change> keys) {
+    if (keys.empty()) return {};
+    std::sort(keys.begin(), keys.end(),
+              [](const Change& a, const Change& b) { return a.bytes < b.bytes; });
+    return {keys[keys.size() / 2]};
+}
+
+std::vector<Figure> figuresOf(const Observed& observed, const char* term) {
+    const ByteFloor floor(FloorCapabilities::ofType(term, observed.lineFeedReturns));
+    const auto part = [&](std::size_t i) {
+        return i < observed.opening.size() ? std::vector<Change>{observed.opening[i]}
+                                           : std::vector<Change>{};
+    };
+    return {figureOf("first screen", part(0), floor),
+            figureOf("title to main menu", part(1), floor),
+            figureOf("one Down key in the main menu", medianKey(observed.downKeys), floor),
+            figureOf("listing of look-alike entries, per block",
+                     steadyBlocks(observed.lookAlikeBlocks), floor),
+            figureOf("listing of varied entries, per block", steadyBlocks(observed.variedBlocks),
+                     floor)};
+}
+
+// Every terminal type at once (each in its own pseudo-terminal); the floors
+// are worked out after, terminfo being one library state.
+bool printByteBudgets(const Options& options) {
+    std::vector<std::future<Observed>> runs;
+    for (const char* term : kBudgetTypes) {
+        runs.push_back(std::async(std::launch::async, observe, std::cref(options), term));
+    }
+    bool held = true;
+    std::printf("bytes written, beside the floor of each change (held when at most %.1f x):\n",
+                kFloorRatioTarget);
+    for (std::size_t i = 0; i < kBudgetTypes.size(); ++i) {
+        const Observed observed = runs[i].get();
+        for (const Figure& figure : figuresOf(observed, kBudgetTypes[i])) {
+            const std::string what = std::string("  ") + kBudgetTypes[i] + ", " + figure.what + ":";
+            if (!figure.measured) {
+                std::printf("%-62s the screen did not come\n", what.c_str());
+                held = false;
+                continue;
+            }
+            std::printf("%-62s %7.0f, floor %7.0f: %.2f x%s\n", what.c_str(), figure.bytes,
+                        figure.floor, figure.bytes / figure.floor,
+                        figure.held() ? "" : "   OVER THE BUDGET");
+            held = held && figure.held();
+        }
+    }
+    return held;
 }
 
 void printIdleCpu(const Options& options) {
     TempDirectory directory;
     prepareDirectory(directory.path(), 0);
-    MainMenu menu(options, directory.path(), kTerminalTypes[0].term);
+    MainMenu menu(options, directory.path(), kTerminalTypes[0]);
     const char* what = "CPU while idle in the main menu:";
     if (!menu.ready()) {
         std::printf("%-58s no main menu within %lld s\n", what,
@@ -440,10 +596,9 @@ void printIdleCpu(const Options& options) {
 int run(const Options& options) {
     std::printf("telidx: %s\nother curses program: %s (HOME an empty directory)\n",
                 options.telidx.c_str(), options.other.c_str());
-    for (const TerminalType& type : kTerminalTypes) printListing(options, type.term);
-    for (const TerminalType& type : kTerminalTypes) printMarkerMove(options, type);
-    for (const TerminalType& type : kTerminalTypes) printStartupComparison(options, type.term);
-    for (const TerminalType& type : kTerminalTypes) printMemoryComparison(options, type.term);
+    const bool held = printByteBudgets(options);
+    for (const char* term : kTerminalTypes) printStartupComparison(options, term);
+    for (const char* term : kTerminalTypes) printMemoryComparison(options, term);
     printStartup("start-up, 10,000 files in the directory:",
                  startupTimes(options, 10000, options.runs), options.runs, 40);
     // A directory of 100,000 files must cost no more than one of 10,000.
@@ -451,7 +606,7 @@ int run(const Options& options) {
     printStartup("start-up, 100,000 files in the directory:",
                  startupTimes(options, 100000, fewerRuns), fewerRuns, 40);
     printIdleCpu(options);
-    return 0;
+    return held ? 0 : 1;
 }
 
 }  // namespace

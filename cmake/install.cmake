@@ -57,12 +57,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # The runtime libraries: read off the programs by dpkg-shlibdeps where it is
-# installed (dpkg-dev), else the four that the programs are built against,
-# named as Debian names them (libc and libstdc++ are always there).
+# installed (dpkg-dev), else the four that the programs are built against
+# when they load them (TELIDX_STATIC_LIBRARIES off, as the package preset
+# builds them), named as Debian names them (libc and libstdc++ are always
+# there).
 find_program(TELIDX_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TELIDX_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
+elseif(NOT TELIDX_STATIC_LIBRARIES)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtinfo6, libsodium23, libunistring2, libuchardet0")
 endif()
 # The terminal descriptions beyond the few of ncurses-base: without them a

@@ -25,9 +25,11 @@ fuzz_packages=(
 )
 bench_packages=(
   abook                    # another curses program, for the start-up and memory ratios
+  libvterm-dev             # the emulator the byte floors read the screens off
 )
 test_packages=(
   libgtest-dev
+  libvterm-dev             # the terminal emulator the screen writer is checked on
   locales                  # locales to test the transliteration in
   python3-vobject abook    # the contact export and import are checked against them
   tmux                     # the end-to-end tests

@@ -29,7 +29,7 @@ constexpr process::About kAbout{
     .forms = kForms,
     .summary =
         "Keep a phone book of up to 100 entries on full-screen colour menus in a\n"
-        "terminal of at least 80 x 25. TELIDX works in the current directory,\n"
+        "terminal of at least 80 x 24. TELIDX works in the current directory,\n"
         "which must hold PHONE.CFG, the modem settings that telconf writes.\n"
         "\n"
         "An export or an import runs in place of the screens and needs no PHONE.CFG.\n"

@@ -33,6 +33,7 @@ void ScriptedTerminal::typeDuringDeviceWait(std::string_view script) {
 void ScriptedTerminal::present(const Screen& screen) {
     ++presentCount_;
     last_ = screen;
+    windowTops_.push_back(window_.follow(screen));
 }
 
 std::optional<Key> ScriptedTerminal::readKey(Wait wait) {

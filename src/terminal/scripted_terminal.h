@@ -9,12 +9,18 @@
 // dropped by a discard while unread), or while the program waits on a
 // device (typeDuringDeviceWait: only such a key ends a wait on a device; a
 // wait with none before it waits on the device itself, in poll).
+//
+// A terminal of 24 rows shows on each presented screen the window that
+// console::ScreenWindow chooses, as the terminfo backend does.
 #pragma once
 
 #include <deque>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "console/screen_window.h"
 #include "console/terminal.h"
 
 namespace telidx::terminal {
@@ -26,6 +32,9 @@ class ScriptExhausted : public std::runtime_error {
 
 class ScriptedTerminal final : public console::Terminal {
   public:
+    // rows: the terminal's, 24 or more.
+    explicit ScriptedTerminal(int rows = console::Screen::kRows) : window_(rows) {}
+
     // Appends keys in the script form of parseKeys, pressed as they are read.
     void type(std::string_view script);
     void type(const console::Key& key) { keys_.push_back({key, Pressed::AsRead}); }
@@ -52,6 +61,15 @@ class ScriptedTerminal final : public console::Terminal {
     int deviceWaitCount() const { return deviceWaitCount_; }
     const console::Screen& presentedAtLastDeviceWait() const { return presentedAtDeviceWait_; }
 
+    // The first screen row the terminal showed at the last presentation,
+    // and the text of one of its rows (1 to 24 or 25) then.
+    int windowTop() const { return window_.top(); }
+    // The first row shown at each presentation, in turn.
+    const std::vector<int>& windowTops() const { return windowTops_; }
+    std::string shownRow(int terminalRow) const {
+        return last_.rowText(window_.screenRow(terminalRow));
+    }
+
     void present(const console::Screen& screen) override;
     std::optional<console::Key> readKey(console::Wait wait) override;
     std::optional<console::Key> readKeyOrInput(int fd, std::chrono::milliseconds timeout) override;
@@ -71,6 +89,8 @@ class ScriptedTerminal final : public console::Terminal {
     std::deque<ScriptKey> keys_;
     int presentCount_ = 0;
     console::Screen last_;
+    console::ScreenWindow window_;
+    std::vector<int> windowTops_;
     bool finished_ = false;
     int terminateSignal_ = 0;
     int discardCount_ = 0;

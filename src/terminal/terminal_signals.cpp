@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -96,10 +97,12 @@ TerminalSignals::TerminalSignals() {
     gSuspend = 0;
     gCrashRestoreArmed = 0;
 
-    alternateStack_.resize(std::max<std::size_t>(SIGSTKSZ, 64 * 1024));
+    // Left unwritten: its pages are only loaded if a crash handler runs.
+    const std::size_t stackSize = std::max<std::size_t>(SIGSTKSZ, 64 * 1024);
+    alternateStack_ = std::make_unique_for_overwrite<char[]>(stackSize);
     stack_t stack{};
-    stack.ss_sp = alternateStack_.data();
-    stack.ss_size = alternateStack_.size();
+    stack.ss_sp = alternateStack_.get();
+    stack.ss_size = stackSize;
     ::sigaltstack(&stack, &previousStack_);
 
     for (std::size_t i = 0; i < kHandled.size(); ++i) {

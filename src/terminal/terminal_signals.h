@@ -13,8 +13,8 @@
 #include <signal.h>
 
 #include <array>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "posix/terminal_modes.h"
 
@@ -59,7 +59,7 @@ class TerminalSignals {
     std::array<struct sigaction, kHandled.size()> previous_{};
     // The crash handlers run here, so that a stack overflow can still put
     // the terminal back.
-    std::vector<char> alternateStack_;
+    std::unique_ptr<char[]> alternateStack_;
     stack_t previousStack_{};
 };
 

@@ -11,11 +11,14 @@
 // - DOS colours map to the ANSI order; with 16 or more colours 8-15 are the
 //   bright colours, with 8 bright foregrounds use bold; blink where the
 //   terminal has it.
-// - Only changed cells are sent, and only when the program waits; the
-//   colours and the cursor last sent are remembered, and a scroll of the
-//   model reaches the terminal as its own scroll.
-// - A terminal smaller than 80x25 is first asked to grow, then gets a short
-//   notice until it is resized; a resize redraws the model.
+// - Every byte comes from the terminfo entry of TERM (but the request to
+//   grow, which no capability names). Only changed cells are sent, and
+//   only when the program waits, by the cheapest route ScreenWriter finds:
+//   in place, after the terminal's own scroll, or after a clear.
+// - A terminal of 24 rows shows a window of 24 rows on the screen
+//   (console::ScreenWindow). One smaller than 80x24 is first asked to grow
+//   to 80x25, then gets a short notice, which says that Ctrl-C quits, until
+//   it is resized; a resize redraws the model.
 // - The last screen stays visible after the program ends, with the cursor
 //   below it: on leaving the terminal's alternate screen it is written to
 //   the normal one.

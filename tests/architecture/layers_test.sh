@@ -62,7 +62,8 @@ check_folder() {
     complain "$file" "$line" "$include" "$label" "$allowed"
   done < <(grep -HnoE '^#include "[^"]+"' "$dir"*.h "$dir"*.cpp 2>/dev/null |
            sed -E 's/#include "([^"]+)"/\1/')
-  if [[ $label != src/terminal ]] &&
+  # The benchmark reads terminal types' capabilities for its byte floors.
+  if [[ $label != src/terminal && $label != bench ]] &&
      grep -qE '^#include <(n?curses|term)\.h>' "$dir"*.h "$dir"*.cpp 2>/dev/null; then
     echo "$label includes curses: only src/terminal may"
     status=1

@@ -78,9 +78,10 @@ e2e_golden after-quit
 e2e_tty_restored || e2e_fail "the terminal modes were not restored after quitting"
 [[ ! -e "$WORK/TEST.DIR" ]] || e2e_fail "TEST.DIR was left in the directory"
 
-# --- An 80 x 24 terminal: the size notice until it is 80 x 25 ---------------
-e2e_start 80 24 "$TELIDX_BIN"
-e2e_wait_for "PLEASE ENLARGE THE TERMINAL TO 80 x 25 (NOW 80 x 24)"
+# --- An 80 x 23 terminal: the size notice until it is 80 x 25 ---------------
+e2e_start 80 23 "$TELIDX_BIN"
+e2e_wait_for "PLEASE ENLARGE THE TERMINAL TO 80 x 24 (NOW 80 x 23)"
+e2e_expect "OR PRESS CTRL-C TO QUIT"
 e2e_resize 80 25
 e2e_wait_for "PRESS ANY KEY TO CONTINUE..."
 e2e_golden title

@@ -247,18 +247,23 @@ class EmulatedTerminal {
         for (std::size_t k = 1; k < length && i + k < bytes.size(); ++k) {
             c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3f);
         }
+        if (shifted_ ? g1LineDrawing_ : g0LineDrawing_) c = lineDrawingCharacter(c);
+        put(c);
+        return i + length;
+    }
+
+    void put(char32_t c) {
         if (wrapPending_) {
             column_ = 1;
             lineFeed();
         }
-        if (shifted_ ? g1LineDrawing_ : g0LineDrawing_) c = lineDrawingCharacter(c);
         cells_[index(row_, column_)] = Shown{c, pen_.fg, pen_.bg, pen_.bold, pen_.blink};
+        last_ = c;
         if (column_ == columns_) {
             wrapPending_ = true;
         } else {
             ++column_;
         }
-        return i + length;
     }
 
     void lineFeed() {
@@ -334,6 +339,10 @@ class EmulatedTerminal {
         };
         if (isPrivate) {
             if (final != 'h' && final != 'l') unknown_.push_back(std::string("CSI ? ") + final);
+            return i + 1;
+        }
+        if (final == 'b') {  // the character before, repeated
+            for (int n = 0; n < count(0); ++n) put(last_);
             return i + 1;
         }
         if (final != 'm') wrapPending_ = false;
@@ -450,6 +459,7 @@ class EmulatedTerminal {
     bool g0LineDrawing_ = false;
     bool g1LineDrawing_ = false;
     bool shifted_ = false;  // G1 in use
+    char32_t last_ = U' ';  // the character written last
     std::vector<std::string> unknown_;
 };
 
@@ -463,9 +473,9 @@ struct TerminalType {
 };
 
 // What the terminal must show for a model cell: its glyph, colours and
-// attributes; a blank shows its background, and when it was written rather
-// than left by an erase, its colours are the model's too. Empty when it
-// shows that; otherwise where and what differs.
+// attributes; a blank shows only its background (the colour it was
+// written in does not show). Empty when it shows that; otherwise where and
+// what differs.
 std::string differenceFrom(const EmulatedTerminal& terminal, const Screen& model,
                            const TerminalType& type) {
     constexpr std::array<int, 8> kAnsiOfDos{0, 4, 2, 6, 1, 5, 3, 7};
@@ -477,12 +487,11 @@ std::string differenceFrom(const EmulatedTerminal& terminal, const Screen& model
             const bool bright = cell.fg >= 8;
             const int fg = kAnsiOfDos[cell.fg & 7] + (type.colours >= 16 && bright ? 8 : 0);
             const bool bold = type.colours < 16 && bright;
-            const bool erased = shown.fg == EmulatedTerminal::kOwnColour && !shown.bold;
             const bool coloursAsModel =
                 shown.fg == fg && shown.bold == bold && shown.blink == cell.blink;
             const bool same =
                 shown.bg == kAnsiOfDos[cell.bg & 7] &&
-                (blank ? shown.glyph == U' ' && (erased || coloursAsModel)
+                (blank ? shown.glyph == U' '
                        : shown.glyph == text::cp437::toUnicode(cell.glyph) && coloursAsModel);
             if (!same) {
                 return "row " + std::to_string(row) + " column " + std::to_string(column) +
@@ -923,10 +932,14 @@ TEST(TerminfoTerminalTest, InTheCLocaleLinesComeFromTheLineDrawingSetAndOnlyAsci
     }
 }
 
+// Lines unlike each other, so that writing them again in place would cost
+// more than the scroll.
 TEST(TerminfoTerminalTest, AScrollOfTheModelIsSentAsTheTerminalsScrollAndTheNewLines) {
     Screen before;
     before.setColor(11, 0);
-    for (int line = 1; line <= 24; ++line) before.printLine("OLD LINE " + std::to_string(line));
+    for (int line = 1; line <= 24; ++line) {
+        before.printLine("OLD LINE " + std::string(60, static_cast<char>('A' + line)));
+    }
     Screen after = before;
     for (const char* line : {"NEW LINE A", "NEW LINE B", "NEW LINE C"}) after.printLine(line);
     ASSERT_EQ(after.scrollCount() - before.scrollCount(), 3u);
@@ -1041,6 +1054,8 @@ TEST(TerminfoTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     });
     ASSERT_TRUE(child.awaitReport());
     EXPECT_TRUE(child.awaitOutput("(NOW 40 x 10)"));
+    // Keys typed meanwhile are dropped, so it says how to quit.
+    EXPECT_TRUE(child.awaitOutput("OR PRESS CTRL-C"));
     EXPECT_EQ(child.output().find("THE MODEL"), std::string::npos);
     child.takeOutput();
 
@@ -1054,15 +1069,15 @@ TEST(TerminfoTerminalTest, SmallTerminalShowsNoticeUntilResized) {
     EXPECT_EQ(child.awaitExit(), 0);
 }
 
-// A terminal smaller than the screen is first asked to grow to 80 x 25 (and
-// no smaller than it is); one that does so shows the model.
+// A terminal smaller than 80 x 24 is first asked to grow to 80 x 25 (and no
+// smaller than it is); one that does so shows the model.
 TEST(TerminfoTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes) {
     struct Case {
         int rows;
         int columns;
         std::string request;
     };
-    for (const Case& c : {Case{24, 80, "\x1b[8;25;80t"}, Case{24, 132, "\x1b[8;25;132t"},
+    for (const Case& c : {Case{20, 80, "\x1b[8;25;80t"}, Case{23, 132, "\x1b[8;25;132t"},
                           Case{40, 60, "\x1b[8;40;80t"}}) {
         PtyChild child(c.rows, c.columns, [](const ChildLink& link) {
             TerminfoTerminal terminal;
@@ -1087,6 +1102,51 @@ TEST(TerminfoTerminalTest, ASmallTerminalIsAskedToGrowAndShowsTheModelWhenItDoes
         EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
         EXPECT_EQ(child.awaitExit(), 0);
     }
+}
+
+// A terminal of 24 rows shows the screen at once, without a notice or a
+// request to grow: rows 1 to 24 while row 25 is blank, rows 2 to 25 once
+// text is written there; a resize to 25 rows shows it all.
+TEST(TerminfoTerminalTest, ATerminalOf24RowsShowsAWindowOnTheScreenAndAllOfItOnceTaller) {
+    PtyChild child(24, 80, [](const ChildLink& link) {
+        TerminfoTerminal terminal;
+        Screen screen = screenWith(1, 1, "ON ROW 1");
+        terminal.present(screen);
+        link.report("1");
+        link.awaitGo();
+        screen.locate(25, 1);
+        screen.printText("ON ROW 25");
+        terminal.present(screen);
+        link.report("2");
+        link.report(encode(*terminal.readKey(Wait::Block)));
+        terminal.finish(Screen{});
+    });
+    EmulatedTerminal shown(24, 80, true);
+    ASSERT_TRUE(child.awaitReport());
+    shown.feed(child.takeOutput());
+    EXPECT_EQ(shown.at(1, 1).glyph, U'O');  // "ON ROW 1" on the terminal's row 1
+    child.go();
+    ASSERT_TRUE(child.awaitReport());
+    const std::string moved = child.takeOutput();
+    shown.feed(moved);
+    EXPECT_EQ(shown.at(24, 8).glyph, U'2');                // "ON ROW 25" on the last row
+    EXPECT_EQ(moved.find("ON ROW 1"), std::string::npos);  // moved by the terminal's scroll
+    const std::string& out = child.output();
+    EXPECT_EQ(out.find("PLEASE ENLARGE"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[8;"), std::string::npos);
+
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(::ioctl(child.master(), TIOCSWINSZ, &size), 0);
+    ASSERT_TRUE(child.awaitOutput("ON ROW 25"));
+    EmulatedTerminal whole(25, 80, true);
+    whole.feed(child.takeOutput());
+    EXPECT_EQ(whole.at(1, 1).glyph, U'O');
+    EXPECT_EQ(whole.at(25, 8).glyph, U'2');
+    child.type("q");
+    EXPECT_EQ(child.awaitReport(3), encode(Key::plain('q')));
+    EXPECT_EQ(child.awaitExit(), 0);
 }
 
 TEST(TerminfoTerminalTest, TerminalThatCannotPlaceTheCursorIsRefusedWithItsModesKept) {
@@ -1270,7 +1330,10 @@ TEST(TerminfoTerminalTest, FinishLeavesTheLastScreenWithTheCursorBelow) {
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);
     EXPECT_LT(first, second);
-    EXPECT_NE(tail.find("\x1b[0;5mPROGRAM ABORTING..."), std::string::npos);  // blinks
+    EmulatedTerminal normal(25, 80, true);
+    normal.feed(tail);
+    EXPECT_TRUE(normal.at(2, 1).blink);  // "PROGRAM ABORTING..."
+    EXPECT_FALSE(normal.at(1, 1).blink);
     EXPECT_EQ(tail.find("RUNNING"), std::string::npos);
     EXPECT_NE(tail.find("\x1b[?25h", second), std::string::npos);
     EXPECT_NE(tail.find("\r\n", second), std::string::npos);
