@@ -175,7 +175,11 @@ std::string askOrFail(CommandIo& io, const std::string& prompt, std::string_view
         throw CommandError(std::string(file) +
                            ": no password was typed (it is asked at the terminal)");
     }
-    return std::move(*answer);
+    // A copy made in the caller's own object, and the answer wiped: a string
+    // moved from would keep a short text in its inner buffer.
+    std::string typed(*answer);
+    text::wipe(*answer);
+    return typed;
 }
 
 void checkPasswordFor(CommandIo& io, std::string_view book, std::string_view passwordLine) {

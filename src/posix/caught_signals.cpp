@@ -19,7 +19,7 @@ bool hasDefaultAction(int signal) {
 
 }  // namespace
 
-CaughtSignals::CaughtSignals(std::initializer_list<int> signals) {
+CaughtSignals::CaughtSignals(std::span<const int> signals) {
     sigset_t caught;
     sigemptyset(&caught);
     for (const int signal : signals) {

@@ -6,7 +6,7 @@
 
 #include <signal.h>
 
-#include <initializer_list>
+#include <span>
 
 #include "posix/descriptors.h"
 
@@ -16,7 +16,7 @@ class CaughtSignals {
   public:
     // Of the signals given, those with their default action now: a signal
     // the program ignores or handles stays as it is.
-    explicit CaughtSignals(std::initializer_list<int> signals);
+    explicit CaughtSignals(std::span<const int> signals);
     // The signals are unblocked again: one that came and was not taken then
     // has its default action.
     ~CaughtSignals();

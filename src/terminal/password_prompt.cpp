@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 
+#include "posix/signal_block.h"
 #include "posix/writes.h"
 #include "text/secret.h"
 #include "text/utf8.h"
@@ -58,7 +59,8 @@ std::optional<NoEchoTerminal> NoEchoTerminal::open(std::string_view charset) {
 std::optional<NoEchoTerminal> NoEchoTerminal::onDescriptor(posix::UniqueFd terminal,
                                                            std::string_view charset) {
     if (!terminal.valid()) return std::nullopt;
-    posix::CaughtSignals signals({SIGTERM, SIGHUP, SIGQUIT, SIGINT});
+    // Every signal that would end the program while its typing is hidden.
+    posix::CaughtSignals signals(posix::kTerminationSignals);
     std::optional<posix::TerminalModes> modes =
         posix::TerminalModes::read(terminal.get(), TCSAFLUSH);
     if (!modes || !modes->apply(posix::hiddenTypingModes(modes->original()), TCSAFLUSH)) {
@@ -92,7 +94,9 @@ std::optional<std::string> NoEchoTerminal::readSecret(std::string_view prompt) {
     }
     writeText(terminal_.get(), "\n");
     if (typing == Typing::Cancelled) return std::nullopt;
-    std::string typed = secret;  // the copy leaves; the working text is wiped
+    // The one copy that leaves, made in the caller's own object: a string
+    // moved from would keep a short text in its inner buffer, unwiped.
+    std::optional<std::string> typed(std::in_place, secret);
     return typed;
 }
 

@@ -12,10 +12,12 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string_view>
 
+#include "posix/signal_block.h"
 #include "posix/terminal_modes.h"
 
 namespace telidx::terminal {
@@ -53,9 +55,16 @@ class TerminalSignals {
     void disarmCrashRestore() const;
 
   private:
-    static constexpr std::array<int, 19> kHandled{
-        SIGTERM, SIGHUP,   SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF,
-        SIGPWR,  SIGWINCH, SIGCONT, SIGTSTP, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT};
+    // Besides the termination signals: resizes, the stop key and crashes.
+    static constexpr std::array<int, 8> kOwnSignals{SIGWINCH, SIGCONT, SIGTSTP, SIGSEGV,
+                                                    SIGBUS,   SIGFPE,  SIGILL,  SIGABRT};
+    static constexpr auto kHandled = [] {
+        std::array<int, posix::kTerminationSignals.size() + kOwnSignals.size()> all{};
+        auto end = std::copy(posix::kTerminationSignals.begin(), posix::kTerminationSignals.end(),
+                             all.begin());
+        std::copy(kOwnSignals.begin(), kOwnSignals.end(), end);
+        return all;
+    }();
     std::array<struct sigaction, kHandled.size()> previous_{};
     // The crash handlers run here, so that a stack overflow can still put
     // the terminal back.

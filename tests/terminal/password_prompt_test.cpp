@@ -274,6 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, PasswordPromptEndingTest,
                                            EndingCase{"Quit", SIGQUIT, "hal", SIGQUIT},
                                            EndingCase{"InterruptFromAnotherProcess", SIGINT, "",
                                                       SIGINT},
+                                           EndingCase{"UserSignal", SIGUSR1, "ha", SIGUSR1},
+                                           EndingCase{"Alarm", SIGALRM, "", SIGALRM},
                                            EndingCase{"InterruptKey", 0, "half\x03", SIGINT},
                                            EndingCase{"QuitKey", 0, "\x1c", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
