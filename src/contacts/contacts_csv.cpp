@@ -288,7 +288,7 @@ class RowMapping {
             if (uses_[i].role != ColumnRole::Phone) continue;
             PhoneKind kind = uses_[i].phoneKind;
             if (uses_[i].labelColumn) kind = phoneKindOf(value(*uses_[i].labelColumn));
-            for (const std::string_view number : splitJoined(value(i))) {
+            for (const std::string_view number : numbersIn(i)) {
                 numbers.push_back({kind, number, labelled(i, "Phone"), i});
             }
         }
@@ -303,6 +303,15 @@ class RowMapping {
                 extra(it->column, it->text, ExtraKind::Phone, it->label);
             }
         }
+    }
+
+    // This program's own column holds one number as it was stored; the
+    // other layouts' cells may join several.
+    std::vector<std::string_view> numbersIn(std::size_t i) const {
+        if (uses_[i].phoneKind != PhoneKind::Own) return splitJoined(value(i));
+        const std::string_view number = text::trimBlanks(value(i));
+        if (number.empty()) return {};
+        return {number};
     }
 
     void other(std::size_t i) {
