@@ -16,7 +16,7 @@
 // of an update's move is unknown after the row's last column is written.
 #pragma once
 
-#include <vterm.h>
+#include "support/vterm_terminal.h"
 // After vterm.h, whose callbacks have fields of the names term.h defines.
 #include <term.h>
 
@@ -85,87 +85,27 @@ inline const ShownCell& cellOf(const ShownScreen& screen, int row, int column) {
 // writes).
 class EmulatedScreen {
   public:
-    EmulatedScreen() : terminal_(vterm_new(kScreenRows, kScreenColumns)) {
-        vterm_set_utf8(terminal_.get(), 1);
-        screen_ = vterm_obtain_screen(terminal_.get());
-        vterm_screen_reset(screen_, 1);
-    }
-    void feed(std::string_view bytes) {
-        const std::string plain = withRepeatsWritten(bytes);
-        vterm_input_write(terminal_.get(), plain.data(), plain.size());
-    }
+    void feed(std::string_view bytes) { terminal_.feed(bytes); }
     // Where the cursor is; column 0 when it waits past the last column.
     std::pair<int, int> cursor() const {
-        VTermPos position{};
-        vterm_state_get_cursorpos(vterm_obtain_state(terminal_.get()), &position);
-        return {position.row + 1, position.col + 1 >= kScreenColumns ? 0 : position.col + 1};
+        const auto [row, column] = terminal_.cursor();
+        return {row, column >= kScreenColumns ? 0 : column};
     }
 
     ShownScreen shown() const {
         ShownScreen cells;
         for (int row = 1; row <= kScreenRows; ++row) {
             for (int column = 1; column <= kScreenColumns; ++column) {
-                VTermScreenCell cell{};
-                vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-                ShownCell& shown = cellOf(cells, row, column);
-                shown.character = cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
-                shown.fg = colourNumber(cell.fg, true);
-                shown.bg = colourNumber(cell.bg, false);
-                shown.bold = cell.attrs.bold != 0;
-                shown.blink = cell.attrs.blink != 0;
+                const auto cell = terminal_.at(row, column);
+                cellOf(cells, row, column) = {cell.character, cell.fg, cell.bg, cell.bold,
+                                              cell.blink};
             }
         }
         return cells;
     }
 
   private:
-    // libvterm's repeat of the character before (REP, CSI n b) that ends in
-    // the last column but one leaves the cursor past the last: each repeat
-    // is fed to it as the characters repeated.
-    std::string withRepeatsWritten(std::string_view bytes) {
-        std::string out;
-        for (std::size_t i = 0; i < bytes.size();) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            std::size_t length = 1;
-            if (byte == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-                length = 2;
-                while (i + length < bytes.size() &&
-                       (static_cast<unsigned char>(bytes[i + length]) < 0x40 ||
-                        static_cast<unsigned char>(bytes[i + length]) > 0x7e)) {
-                    ++length;
-                }
-                ++length;
-                const std::string_view sequence = bytes.substr(i, length);
-                if (sequence.back() == 'b') {
-                    const int count = std::atoi(std::string(sequence.substr(2)).c_str());
-                    for (int n = 0; n < std::max(count, 1); ++n) out += last_;
-                    i += length;
-                    continue;
-                }
-            } else if (byte == 0x1b) {
-                length =
-                    i + 1 < bytes.size() && (bytes[i + 1] == '(' || bytes[i + 1] == ')') ? 3 : 2;
-            } else if (byte >= 0x20 && byte != 0x7f) {
-                if (byte >= 0xc0) length = byte < 0xe0 ? 2 : byte < 0xf0 ? 3 : 4;
-                last_ = std::string(bytes.substr(i, length));
-            }
-            out += bytes.substr(i, length);
-            i += length;
-        }
-        return out;
-    }
-
-    static int colourNumber(const VTermColor& colour, bool foreground) {
-        if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
-            return kOwnColour;
-        return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : kOwnColour;
-    }
-    std::string last_ = " ";  // the character written last
-    struct Free {
-        void operator()(VTerm* terminal) const { vterm_free(terminal); }
-    };
-    std::unique_ptr<VTerm, Free> terminal_;
-    VTermScreen* screen_ = nullptr;
+    telidx::testing::VtermTerminal terminal_{kScreenRows, kScreenColumns, true};
 };
 
 // The strings of a terminal type's terminfo entry that the floor uses.

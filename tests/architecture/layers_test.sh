@@ -4,7 +4,7 @@
 # layer (tests/NAME) keep to the same rule as the layer itself, with the
 # test fixtures (support/, and the scripted terminal, the one seam a screen
 # test replaces) beside it; the benchmarks keep off src/ (they measure the
-# built programs). Fails naming each include that points the wrong way.
+# built programs) and take only the fixtures' terminal emulator. Fails naming each include that points the wrong way.
 #
 #   layers_test.sh [ROOT]      # ROOT: the project's top folder
 set -euo pipefail
@@ -84,7 +84,7 @@ for dir in "$root"/tests/*/; do
   folder=$(basename "$dir")
   if [[ -n ${may_include[$folder]+set} ]]; then
     # The fixture of screen tests is for the layers built on the console.
-    fixtures="support/temp_dir.h support/file_modes.h support/failures.h"
+    fixtures="support/temp_dir.h support/file_modes.h support/failures.h support/vterm_terminal.h"
     if [[ " ${may_include[$folder]} " == *" console "* ]]; then
       fixtures+=" support/scenario.h support/timed_scenario.h terminal/scripted_terminal.h"
     fi
@@ -99,6 +99,6 @@ for dir in "$root"/tests/*/; do
   fi
 done
 
-check_folder "$root/bench/" "bench" ""
+check_folder "$root/bench/" "bench" "" "support/vterm_terminal.h"
 check_folder "$root/fuzz/" "fuzz" "$top_reach"
 exit "$status"

@@ -16,13 +16,15 @@
 
 #include "console/screen.h"
 #include "console/screen_window.h"
+#include "support/vterm_terminal.h"
 #include "terminal/glyph_forms.h"
 #include "terminal/screen_writer.h"
 #include "terminal/terminal_capabilities.h"
-#include "vterm_terminal.h"
 
 namespace telidx::terminal {
 namespace {
+
+using testing::VtermTerminal;
 
 using console::Cell;
 using console::Screen;

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace telidx::terminal {
+namespace telidx::testing {
 
 class VtermTerminal {
   public:
@@ -119,4 +119,4 @@ class VtermTerminal {
     std::string last_ = " ";  // the character written last
 };
 
-}  // namespace telidx::terminal
+}  // namespace telidx::testing
