@@ -15,18 +15,7 @@ namespace {
 
 using phonebook::PhoneEntry;
 
-enum Field {
-    kCompany = 1,
-    kFirstName,
-    kLastName,
-    kTitle,
-    kAddress,
-    kCity,
-    kState,
-    kZip,
-    kPhone,
-    kComment
-};
+using namespace phonebook::field;
 
 // More columns than any address book writes (Outlook's 92): a header
 // beyond it is no header.

@@ -15,8 +15,8 @@ namespace {
 
 using phonebook::PhoneEntry;
 
-constexpr int kComment = 10;
-constexpr int kLastName = 3;
+using phonebook::field::kComment;
+using phonebook::field::kLastName;
 constexpr std::string_view kExtraSeparator = "; ";
 
 // A text on its way into a field, and what had to change.

@@ -10,23 +10,13 @@
 #include "contacts/csv_columns.h"
 #include "contacts/vcard_reader.h"
 #include "contacts/vcard_text.h"
+#include "phonebook/entry_layout.h"
 #include "text/ascii.h"
 
 namespace telidx::contacts {
 namespace {
 
-enum Field {
-    kCompany = 1,
-    kFirstName,
-    kLastName,
-    kTitle,
-    kAddress,
-    kCity,
-    kState,
-    kZip,
-    kPhone,
-    kComment
-};
+using namespace phonebook::field;
 
 // Read elsewhere, or saying nothing about the person.
 constexpr std::array<std::string_view, 10> kStructural{

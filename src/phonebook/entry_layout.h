@@ -34,6 +34,23 @@ inline constexpr std::array<FieldLayout, 10> kEntryLayout{{
 }};
 static_assert(kEntryLayout.size() == PhoneEntry::kFieldCount);
 
+// The fields' numbers (1-10), for code that names one field.
+namespace field {
+enum Number : int {
+    kCompany = 1,
+    kFirstName,
+    kLastName,
+    kTitle,
+    kAddress,
+    kCity,
+    kState,
+    kZip,
+    kPhone,
+    kComment
+};
+static_assert(kComment == PhoneEntry::kFieldCount);
+}  // namespace field
+
 // Field i (1-10).
 constexpr const FieldLayout& fieldLayout(int i) {
     return kEntryLayout.at(static_cast<std::size_t>(i - 1));
