@@ -2,6 +2,7 @@
 #include "process/command_line.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace telidx::process {
 namespace {
@@ -145,6 +146,20 @@ std::string optionLines(std::span<const Option> table) {
         lines += "  " + names + "  " + std::string(option.help) + "\n";
     }
     return lines;
+}
+
+std::string spelledOption(std::string_view name) {
+    return "'--" + std::string(name) + "'";
+}
+
+void refuseUsage(std::string message) {
+    throw UsageError{std::move(message)};
+}
+
+void requireOnce(const CommandLine& line, const Option& option) {
+    int given = 0;
+    for (const GivenOption& each : line.options) given += each.name == option.name ? 1 : 0;
+    if (given > 1) refuseUsage("option " + spelledOption(option.name) + " is given twice");
 }
 
 }  // namespace telidx::process

@@ -46,6 +46,14 @@ struct UsageError {
 std::variant<CommandLine, UsageError> parseCommandLine(std::span<const std::string> arguments,
                                                        std::span<const Option> table);
 
+// For the checks a program makes of the options it was given, beyond what
+// the table says: an option as messages name it ('--name'), and the
+// refusal of a command line, thrown as the UsageError to report.
+std::string spelledOption(std::string_view name);
+[[noreturn]] void refuseUsage(std::string message);
+// Refuses an option given more than once.
+void requireOnce(const CommandLine& line, const Option& option);
+
 // The table as the option lines of --help: the names with their values in
 // one column, the help texts aligned after them.
 std::string optionLines(std::span<const Option> table);

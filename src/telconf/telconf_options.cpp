@@ -17,28 +17,12 @@ namespace {
 using process::CommandLine;
 using process::GivenOption;
 using process::Option;
+using process::refuseUsage;
+using process::requireOnce;
+using process::spelledOption;
 
 constexpr std::array kModemOptions{&kPortOption, &kSpeedOption, &kToneOption, &kPulseOption,
                                    &kInitOption};
-
-// Why the options make no request; caught by requestOf.
-struct Refusal {
-    std::string message;
-};
-
-[[noreturn]] void refuse(std::string message) {
-    throw Refusal{std::move(message)};
-}
-
-std::string spelled(std::string_view name) {
-    return "'--" + std::string(name) + "'";
-}
-
-void requireOnce(const CommandLine& line, const Option& option) {
-    int given = 0;
-    for (const GivenOption& each : line.options) given += each.name == option.name ? 1 : 0;
-    if (given > 1) refuse("option " + spelled(option.name) + " is given twice");
-}
 
 bool givesModemAnswers(const CommandLine& line) {
     for (const Option* option : kModemOptions) {
@@ -49,17 +33,17 @@ bool givesModemAnswers(const CommandLine& line) {
 
 const std::string& allModemAnswers() {
     static const std::string answers =
-        spelled(kPortOption.name) + ", " + spelled(kSpeedOption.name) + ", " +
-        spelled(kToneOption.name) + " or " + spelled(kPulseOption.name) + ", and " +
-        spelled(kInitOption.name);
+        spelledOption(kPortOption.name) + ", " + spelledOption(kSpeedOption.name) + ", " +
+        spelledOption(kToneOption.name) + " or " + spelledOption(kPulseOption.name) + ", and " +
+        spelledOption(kInitOption.name);
     return answers;
 }
 
 std::string requiredValue(const CommandLine& line, const Option& option) {
     std::optional<std::string> value = line.valueOf(option.name);
     if (!value) {
-        refuse("option " + spelled(option.name) + " is missing: a modem needs " +
-               allModemAnswers());
+        refuseUsage("option " + spelledOption(option.name) + " is missing: a modem needs " +
+                    allModemAnswers());
     }
     return std::move(*value);
 }
@@ -68,12 +52,13 @@ setup::Dialling diallingOf(const CommandLine& line) {
     const bool tone = line.has(kToneOption.name);
     const bool pulse = line.has(kPulseOption.name);
     if (tone && pulse) {
-        refuse("options " + spelled(kToneOption.name) + " and " + spelled(kPulseOption.name) +
-               " do not go together; give one");
+        refuseUsage("options " + spelledOption(kToneOption.name) + " and " +
+                    spelledOption(kPulseOption.name) + " do not go together; give one");
     }
     if (!tone && !pulse) {
-        refuse("option " + spelled(kToneOption.name) + " or " + spelled(kPulseOption.name) +
-               " is missing: a modem needs " + allModemAnswers());
+        refuseUsage("option " + spelledOption(kToneOption.name) + " or " +
+                    spelledOption(kPulseOption.name) + " is missing: a modem needs " +
+                    allModemAnswers());
     }
     return tone ? setup::Dialling::Tone : setup::Dialling::Pulse;
 }
@@ -84,8 +69,8 @@ Request checkedRequest(const CommandLine& line) {
     const bool modem = givesModemAnswers(line);
     if (line.has(kNoModemOption.name)) {
         if (modem) {
-            refuse("option " + spelled(kNoModemOption.name) + " goes with none of " +
-                   allModemAnswers());
+            refuseUsage("option " + spelledOption(kNoModemOption.name) + " goes with none of " +
+                        allModemAnswers());
         }
         return NoModemRequest{};
     }
@@ -114,8 +99,8 @@ int writeFile(const platform::Directory& directory, const phonebook::ModemConfig
 std::variant<Request, process::UsageError> requestOf(const CommandLine& line) {
     try {
         return checkedRequest(line);
-    } catch (const Refusal& refusal) {
-        return process::UsageError{refusal.message};
+    } catch (process::UsageError& refusal) {
+        return std::move(refusal);
     }
 }
 

@@ -15,21 +15,11 @@ namespace {
 using process::CommandLine;
 using process::GivenOption;
 using process::Option;
+using process::refuseUsage;
+using process::requireOnce;
+using process::spelledOption;
 
 constexpr std::array kCommands{&kExportVCardOption, &kExportCsvOption, &kImportOption};
-
-// Why the options make no request; caught by requestOf.
-struct Refusal {
-    std::string message;
-};
-
-[[noreturn]] void refuse(std::string message) {
-    throw Refusal{std::move(message)};
-}
-
-std::string spelled(std::string_view name) {
-    return "'--" + std::string(name) + "'";
-}
 
 bool isCommand(std::string_view name) {
     for (const Option* command : kCommands) {
@@ -38,23 +28,17 @@ bool isCommand(std::string_view name) {
     return false;
 }
 
-void requireOnce(const CommandLine& line, const Option& option) {
-    int given = 0;
-    for (const GivenOption& each : line.options) given += each.name == option.name ? 1 : 0;
-    if (given > 1) refuse("option " + spelled(option.name) + " is given twice");
-}
-
 // The one command given, or none.
 const GivenOption* commandIn(const CommandLine& line) {
     const GivenOption* command = nullptr;
     for (const GivenOption& given : line.options) {
         if (!isCommand(given.name)) continue;
         if (command != nullptr && command->name == given.name) {
-            refuse("option " + spelled(given.name) + " is given twice");
+            refuseUsage("option " + spelledOption(given.name) + " is given twice");
         }
         if (command != nullptr) {
-            refuse("options " + spelled(command->name) + " and " + spelled(given.name) +
-                   " are two commands; give one");
+            refuseUsage("options " + spelledOption(command->name) + " and " +
+                        spelledOption(given.name) + " are two commands; give one");
         }
         command = &given;
     }
@@ -64,15 +48,15 @@ const GivenOption* commandIn(const CommandLine& line) {
 void requireCommand(const CommandLine& line, const Option& option, bool fits,
                     std::string_view commands) {
     if (line.has(option.name) && !fits) {
-        refuse("option " + spelled(option.name) + " goes with " + std::string(commands));
+        refuseUsage("option " + spelledOption(option.name) + " goes with " + std::string(commands));
     }
 }
 
 contacts::VCardVersion versionNamed(std::string_view name) {
     if (name == "4.0" || name == "4") return contacts::VCardVersion::V4_0;
     if (name == "3.0" || name == "3") return contacts::VCardVersion::V3_0;
-    refuse("invalid argument '" + text::printable(name) + "' for " +
-           spelled(kVCardVersionOption.name) + ": 4.0 or 3.0");
+    refuseUsage("invalid argument '" + text::printable(name) + "' for " +
+                spelledOption(kVCardVersionOption.name) + ": 4.0 or 3.0");
 }
 
 contacts::ExportRequest exportRequest(const CommandLine& line, const GivenOption& command) {
@@ -90,8 +74,8 @@ contacts::ExportRequest exportRequest(const CommandLine& line, const GivenOption
 contacts::ImportRequest importRequest(const CommandLine& line, const GivenOption& command) {
     const std::optional<std::string> output = line.valueOf(kOutputOption.name);
     if (!output) {
-        refuse("option " + spelled(kImportOption.name) + " needs " + spelled(kOutputOption.name) +
-               " (-o NAME.FON), the new phone book");
+        refuseUsage("option " + spelledOption(kImportOption.name) + " needs " +
+                    spelledOption(kOutputOption.name) + " (-o NAME.FON), the new phone book");
     }
     return {command.value, *output, line.has(kPasswordOption.name), line.has(kSplitOption.name),
             line.valueOf(kCharsetOption.name).value_or("")};
@@ -100,16 +84,16 @@ contacts::ImportRequest importRequest(const CommandLine& line, const GivenOption
 // The options that go with a command, refused without it. `command` is the
 // command's name, empty for none.
 void requireTheirCommands(const CommandLine& line, std::string_view command) {
-    const std::string anyCommand = spelled(kExportVCardOption.name) + ", " +
-                                   spelled(kExportCsvOption.name) + " or " +
-                                   spelled(kImportOption.name);
+    const std::string anyCommand = spelledOption(kExportVCardOption.name) + ", " +
+                                   spelledOption(kExportCsvOption.name) + " or " +
+                                   spelledOption(kImportOption.name);
     const bool imports = command == kImportOption.name;
     requireCommand(line, kOutputOption, !command.empty(), anyCommand);
     requireCommand(line, kVCardVersionOption, command == kExportVCardOption.name,
-                   spelled(kExportVCardOption.name));
-    requireCommand(line, kPasswordOption, imports, spelled(kImportOption.name));
-    requireCommand(line, kSplitOption, imports, spelled(kImportOption.name));
-    requireCommand(line, kCharsetOption, imports, spelled(kImportOption.name));
+                   spelledOption(kExportVCardOption.name));
+    requireCommand(line, kPasswordOption, imports, spelledOption(kImportOption.name));
+    requireCommand(line, kSplitOption, imports, spelledOption(kImportOption.name));
+    requireCommand(line, kCharsetOption, imports, spelledOption(kImportOption.name));
 }
 
 Request checkedRequest(const CommandLine& line) {
@@ -128,8 +112,8 @@ Request checkedRequest(const CommandLine& line) {
 std::variant<Request, process::UsageError> requestOf(const CommandLine& line) {
     try {
         return checkedRequest(line);
-    } catch (const Refusal& refusal) {
-        return process::UsageError{refusal.message};
+    } catch (process::UsageError& refusal) {
+        return std::move(refusal);
     }
 }
 
