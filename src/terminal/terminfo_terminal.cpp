@@ -14,9 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <csignal>
-#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -106,6 +104,9 @@ struct TerminfoTerminal::State {
     void askToGrow();
     // Waits a moment for the terminal to answer that request by growing.
     void awaitGrowth();
+    // The next key; with a device (not -1), nullopt once it has something to
+    // read or has hung up, or when until has passed.
+    std::optional<Key> waitForKey(int device, std::optional<SteadyClock::time_point> until);
     // One wait in poll() of at most timeoutMs (-1: no limit) for input or a
     // signal, and for the descriptor `device` when it is not -1; what
     // arrived from the terminal is read and decoded. True when the device
@@ -234,20 +235,16 @@ std::optional<Key> TerminfoTerminal::State::readKey(Wait wait) {
         }
         return takeKey();
     }
-    for (;;) {
-        serviceSignals();
-        if (auto key = takeKey()) {
-            if (tooSmall_) continue;  // typed while the notice showed
-            return key;
-        }
-        if (inputClosed_) throw Terminated(SIGHUP);
-        waitForInput(millisecondsToDeadline());
-    }
+    return waitForKey(-1, std::nullopt);
 }
 
 std::optional<Key> TerminfoTerminal::State::readKeyOrInput(int fd,
                                                            std::chrono::milliseconds timeout) {
-    const auto deadline = SteadyClock::now() + timeout;
+    return waitForKey(fd, SteadyClock::now() + timeout);
+}
+
+std::optional<Key> TerminfoTerminal::State::waitForKey(
+    int device, std::optional<SteadyClock::time_point> until) {
     bool deviceReady = false;
     bool timeUp = false;
     for (;;) {
@@ -258,13 +255,14 @@ std::optional<Key> TerminfoTerminal::State::readKeyOrInput(int fd,
         }
         if (inputClosed_) throw Terminated(SIGHUP);
         if (deviceReady || timeUp) return std::nullopt;
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
-        const int leftMs = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));
         // A lone Esc is a key once the escape delay has passed without more.
-        const int keyMs = millisecondsToDeadline();
-        deviceReady = waitForInput(keyMs < 0 ? leftMs : std::min(leftMs, keyMs), fd);
-        timeUp = leftMs == 0;
+        int waitMs = millisecondsToDeadline();
+        if (until) {
+            const int leftMs = posix::millisecondsUntil(*until);
+            waitMs = waitMs < 0 ? leftMs : std::min(waitMs, leftMs);
+            timeUp = leftMs == 0;
+        }
+        deviceReady = waitForInput(waitMs, device);
     }
 }
 
