@@ -19,6 +19,13 @@ constexpr int kLastSaveNumber = 999;
 // temporary files of a write are, so that no listing shows it.
 constexpr std::string_view kNoteName = ".telidx-rescued";
 
+// The note is the program's own file, always spelled so: looked for by its
+// name alone, not among every entry in other letters (which would read the
+// whole of a large directory at every start).
+bool holdsNote(const platform::Directory& directory) {
+    return platform::entryExists(directory.path() / kNoteName);
+}
+
 // SAVED001.FON to SAVED999.FON.
 std::vector<std::string> saveNames() {
     std::vector<std::string> names;
@@ -101,7 +108,7 @@ void rescueUnsavedBook(screen_kit::ProgramState& state) {
 
 void noteForNextStart(const platform::Directory& directory, std::string_view fileName) {
     try {
-        std::string note = directory.holds(kNoteName) ? directory.read(kNoteName) : "";
+        std::string note = holdsNote(directory) ? directory.read(kNoteName) : "";
         note.append(fileName).append("\r\n");
         directory.replace(kNoteName, note);
     } catch (const platform::Failure&) {
@@ -111,7 +118,7 @@ void noteForNextStart(const platform::Directory& directory, std::string_view fil
 std::optional<std::string> takeRescueNotice(const platform::Directory& directory) {
     std::vector<std::string> names;
     try {
-        if (!directory.holds(kNoteName)) return std::nullopt;
+        if (!holdsNote(directory)) return std::nullopt;
         names = notedNames(directory);
         directory.remove(kNoteName);
     } catch (const platform::Failure&) {
