@@ -10,7 +10,7 @@
 // after the shortest cursor move to it (an unchanged gap is written over
 // where that is shorter than the move), each colour change with the
 // capabilities that change it, each glyph in its UTF-8 bytes or, for a run
-// of one glyph, by the terminal's repeat (rep); blanks by an erase to the
+// of one ASCII character, by the terminal's repeat (rep); blanks by an erase to the
 // row's end (el) or of a count (ech) where the terminal erases in the
 // current background (bce) or the blanks are in its own. The last column
 // of an update's move is unknown after the row's last column is written.
@@ -317,7 +317,9 @@ class ByteFloor {
     std::size_t glyphRun(const ShownCell& cell, int count) const {
         const std::size_t each = utf8Length(cell.character);
         std::size_t bytes = each * static_cast<std::size_t>(count);
-        if (count > 1 && !c_.rep.empty()) {
+        // The writer repeats an ASCII character alone, as every terminal
+        // with the repeat can.
+        if (count > 1 && !c_.rep.empty() && cell.character < 0x80) {
             const std::size_t repeated = FloorCapabilities::filled(c_.rep, 'X', count);
             if (repeated != std::string::npos) bytes = std::min(bytes, each - 1 + repeated);
         }

@@ -381,10 +381,15 @@ void ScreenWriter::erase(int row, int from, int to, int bg, const std::string& b
 }
 
 // The last column of the run of cells that hold the glyph and colours of
-// the one at `column`, where the terminal can repeat it.
+// the one at `column`, where the terminal can repeat it. Only a character
+// of one ASCII byte is repeated: terminals whose entry has the repeat do
+// not all repeat more (tmux repeats no UTF-8 character, and one of the line
+// drawing set is no character of its own).
 int ScreenWriter::repeatedRunEnd(const Screen& model, int row, int column) const {
     const Cell& first = modelCell(model, row, column);
-    if (caps_->rep.empty() || (*forms_)[first.glyph].lineDrawing) return column;
+    const GlyphForm& form = (*forms_)[first.glyph];
+    const bool ascii = form.bytes.size() == 1 && static_cast<unsigned char>(form.bytes[0]) < 0x80;
+    if (caps_->rep.empty() || form.lineDrawing || !ascii) return column;
     int end = column;
     while (end < Screen::kColumns && modelCell(model, row, end + 1) == first &&
            !isForbiddenCell(row, end + 1)) {

@@ -224,6 +224,27 @@ TEST(ScreenWriterTest, AScrollTakesTheShorterOfTheCountedAndTheRepeatedScroll) {
     }
 }
 
+// A run of one character is written by the terminal's repeat where that is
+// shorter, but only for an ASCII character: tmux, among the terminals whose
+// entry has the repeat, repeats no UTF-8 character.
+TEST(ScreenWriterTest, OnlyAnAsciiCharacterIsRepeated) {
+    const TerminalCapabilities c = TerminalCapabilities::ofType("xterm-256color");
+    ASSERT_FALSE(c.rep.empty());
+    const std::string repeatOf40 = withParameters(c.rep, 'X', 40).substr(1);
+    Screen letters;
+    letters.locate(3, 1);
+    letters.printText(std::string(40, 'X'));
+    EXPECT_NE(lastBytes(c, {letters}).find(repeatOf40), std::string::npos);
+    Screen shades;
+    shades.locate(3, 1);
+    shades.printText(std::string(40, '\xB0'));  // light shade, U+2591
+    const std::string bytes = lastBytes(c, {shades});
+    EXPECT_EQ(bytes.find(repeatOf40), std::string::npos) << ::testing::PrintToString(bytes);
+    std::size_t shown = 0;
+    for (std::size_t at = 0; (at = bytes.find("\u2591", at)) != std::string::npos; at += 3) ++shown;
+    EXPECT_EQ(shown, 40u);
+}
+
 // Where a scroll brings in lines of the terminal's own background (no bce)
 // and the screen is black, the new lines' every blank must be written over:
 // lines that look alike are then cheaper to rewrite where they are, as the
